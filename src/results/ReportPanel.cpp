@@ -30,65 +30,65 @@ ReportPanel::ReportPanel(QWidget *parent)
     setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
 
-    RxRichEdit1 = new QTextEdit(this);
-    RxRichEdit1->setObjectName(QStringLiteral("RxRichEdit1"));
-    RxRichEdit1->setReadOnly(true);
-    RxRichEdit1->setAcceptRichText(false);
+    m_RxRichEdit1 = new QTextEdit(this);
+    m_RxRichEdit1->setObjectName(QStringLiteral("RxRichEdit1"));
+    m_RxRichEdit1->setReadOnly(true);
+    m_RxRichEdit1->setAcceptRichText(false);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(16);
     font.setBold(true);
-    RxRichEdit1->setFont(font);
+    m_RxRichEdit1->setFont(font);
 
-    sBitBtn8 = button(this, "sBitBtn8", QStringLiteral("Сохранить документ"));
-    sBitBtn8->setToolTip(QStringLiteral("Сохранится в папке result"));
-    sBitBtn8->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    sBitBtn9 = button(this, "sBitBtn9", QStringLiteral("Предыдущий"));
-    sBitBtn9->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    sBitBtn10 = button(this, "sBitBtn10", QStringLiteral("Следующий"));
-    sBitBtn10->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    sBitBtn10->setLayoutDirection(Qt::RightToLeft);  // the picture on the right of the text
-    sBitBtn11 = button(this, "sBitBtn11", QStringLiteral("Закрыть"));
+    m_sBitBtn8 = button(this, "sBitBtn8", QStringLiteral("Сохранить документ"));
+    m_sBitBtn8->setToolTip(QStringLiteral("Сохранится в папке result"));
+    m_sBitBtn8->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_sBitBtn9 = button(this, "sBitBtn9", QStringLiteral("Предыдущий"));
+    m_sBitBtn9->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    m_sBitBtn10 = button(this, "sBitBtn10", QStringLiteral("Следующий"));
+    m_sBitBtn10->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    m_sBitBtn10->setLayoutDirection(Qt::RightToLeft);  // the picture on the right of the text
+    m_sBitBtn11 = button(this, "sBitBtn11", QStringLiteral("Закрыть"));
 
-    sGauge1 = new QProgressBar(this);
-    sGauge1->setObjectName(QStringLiteral("sGauge1"));
-    sGauge1->setRange(0, 100);
-    sGauge1->setValue(0);
-    sGauge1->setFormat(QStringLiteral("%p%"));
-    sGauge1->setTextVisible(true);
-    sGauge1->setAlignment(Qt::AlignCenter);
-    sGauge1->setToolTip(QStringLiteral("Процент качества знаний теста"));
-    sGauge1->setMinimumWidth(120);
-    QPalette palette = sGauge1->palette();
+    m_sGauge1 = new QProgressBar(this);
+    m_sGauge1->setObjectName(QStringLiteral("sGauge1"));
+    m_sGauge1->setRange(0, 100);
+    m_sGauge1->setValue(0);
+    m_sGauge1->setFormat(QStringLiteral("%p%"));
+    m_sGauge1->setTextVisible(true);
+    m_sGauge1->setAlignment(Qt::AlignCenter);
+    m_sGauge1->setToolTip(QStringLiteral("Процент качества знаний теста"));
+    m_sGauge1->setMinimumWidth(120);
+    QPalette palette = m_sGauge1->palette();
     palette.setColor(QPalette::Text, Qt::black);
     palette.setColor(QPalette::HighlightedText, Qt::black);
-    sGauge1->setPalette(palette);
+    m_sGauge1->setPalette(palette);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(sBitBtn8);
-    buttons->addWidget(sBitBtn9);
-    buttons->addWidget(sGauge1, 1);
-    buttons->addWidget(sBitBtn10);
-    buttons->addWidget(sBitBtn11);
+    buttons->addWidget(m_sBitBtn8);
+    buttons->addWidget(m_sBitBtn9);
+    buttons->addWidget(m_sGauge1, 1);
+    buttons->addWidget(m_sBitBtn10);
+    buttons->addWidget(m_sBitBtn11);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(RxRichEdit1, 1);
+    layout->addWidget(m_RxRichEdit1, 1);
     layout->addLayout(buttons);
 }
 
 void ReportPanel::setReport(const QString &text)
 {
-    RxRichEdit1->setPlainText(splitLines(text).join(QLatin1Char('\n')));
+    m_RxRichEdit1->setPlainText(splitLines(text).join(QLatin1Char('\n')));
 }
 
 QString ReportPanel::report() const
 {
-    return RxRichEdit1->toPlainText();
+    return m_RxRichEdit1->toPlainText();
 }
 
 void ReportPanel::setPercent(int percent)
 {
-    sGauge1->setValue(qBound(0, percent, 100));
+    m_sGauge1->setValue(qBound(0, percent, 100));
 }
 
 } // namespace vorkast

@@ -20,12 +20,12 @@ public:
     QString report() const;
     void setPercent(int percent);
 
-    QTextEdit *RxRichEdit1 = nullptr;
-    QProgressBar *sGauge1 = nullptr;
-    QPushButton *sBitBtn8 = nullptr;
-    QPushButton *sBitBtn9 = nullptr;
-    QPushButton *sBitBtn10 = nullptr;
-    QPushButton *sBitBtn11 = nullptr;
+    QTextEdit *m_RxRichEdit1 = nullptr;
+    QProgressBar *m_sGauge1 = nullptr;
+    QPushButton *m_sBitBtn8 = nullptr;
+    QPushButton *m_sBitBtn9 = nullptr;
+    QPushButton *m_sBitBtn10 = nullptr;
+    QPushButton *m_sBitBtn11 = nullptr;
 };
 
 } // namespace vorkast

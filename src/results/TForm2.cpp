@@ -115,16 +115,16 @@ void TForm2::buildControls()
 {
     m_gridArea = new QWidget(this);
     m_gridArea->setObjectName(QStringLiteral("gridArea"));
-    DBGridEh1 = new QTableView(m_gridArea);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    m_DBGridEh1 = new QTableView(m_gridArea);
+    m_DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     m_model = new QueryModel(m_context.adores, gridColumns(), this);
-    syncGridWithQuery(DBGridEh1, m_model);
-    DBGridEh1->setItemDelegateForColumn(static_cast<int>(gridColumns().size()) - 1, new CheckBoxDelegate(DBGridEh1));
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setTabKeyNavigation(true);
-    DBGridEh1->setWordWrap(false);
-    DBGridEh1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    QHeaderView *titles = DBGridEh1->horizontalHeader();
+    syncGridWithQuery(m_DBGridEh1, m_model);
+    m_DBGridEh1->setItemDelegateForColumn(static_cast<int>(gridColumns().size()) - 1, new CheckBoxDelegate(m_DBGridEh1));
+    m_DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_DBGridEh1->setTabKeyNavigation(true);
+    m_DBGridEh1->setWordWrap(false);
+    m_DBGridEh1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView *titles = m_DBGridEh1->horizontalHeader();
     QFont underlined = titles->font();
     underlined.setUnderline(true);
     titles->setFont(underlined);
@@ -133,18 +133,18 @@ void TForm2::buildControls()
     titles->setSortIndicator(-1, Qt::AscendingOrder);
     titles->setHighlightSections(false);
     titles->setSectionResizeMode(QHeaderView::Interactive);
-    QHeaderView *rows = DBGridEh1->verticalHeader();
+    QHeaderView *rows = m_DBGridEh1->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(DBGridEh1->fontMetrics().height() + 6);
+    rows->setDefaultSectionSize(m_DBGridEh1->fontMetrics().height() + 6);
     rows->setMinimumWidth(14);
     auto *gridLayout = new QVBoxLayout(m_gridArea);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    gridLayout->addWidget(DBGridEh1);
-    DBGridEh1->installEventFilter(this);
+    gridLayout->addWidget(m_DBGridEh1);
+    m_DBGridEh1->installEventFilter(this);
     m_gridArea->installEventFilter(this);
 
-    rzPanel1 = new ReportPanel(m_gridArea);
-    rzPanel1->hide();
+    m_rzPanel1 = new ReportPanel(m_gridArea);
+    m_rzPanel1->hide();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 8, 6, 7);
@@ -159,28 +159,28 @@ QWidget *TForm2::buildRightColumn()
     column->setObjectName(QStringLiteral("rightColumn"));
     column->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
-    rzComboBox1 = new QComboBox(column);
-    rzComboBox1->setObjectName(QStringLiteral("rzComboBox1"));
-    rzComboBox1->addItems({"5", "6", "7", "8", "9", "10", "11"});
-    rzComboBox1->setCurrentIndex(-1);
+    m_rzComboBox1 = new QComboBox(column);
+    m_rzComboBox1->setObjectName(QStringLiteral("rzComboBox1"));
+    m_rzComboBox1->addItems({"5", "6", "7", "8", "9", "10", "11"});
+    m_rzComboBox1->setCurrentIndex(-1);
 
-    sMonthCalendar1 = new QCalendarWidget(column);
-    sMonthCalendar1->setObjectName(QStringLiteral("sMonthCalendar1"));
-    sMonthCalendar1->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    sMonthCalendar1->setFirstDayOfWeek(Qt::Monday);
-    sMonthCalendar1->setSelectedDate(QDate::currentDate());
-    sMonthCalendar1->setGridVisible(false);
-    sMonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    sMonthCalendar1->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    m_sMonthCalendar1 = new QCalendarWidget(column);
+    m_sMonthCalendar1->setObjectName(QStringLiteral("sMonthCalendar1"));
+    m_sMonthCalendar1->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    m_sMonthCalendar1->setFirstDayOfWeek(Qt::Monday);
+    m_sMonthCalendar1->setSelectedDate(QDate::currentDate());
+    m_sMonthCalendar1->setGridVisible(false);
+    m_sMonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_sMonthCalendar1->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
 
-    sBitBtn7 = button(column, "sBitBtn7", QStringLiteral("Отсортировать Дата+Класс"));
-    rzEdit1 = new QLineEdit(QStringLiteral("Введите название темы"), column);
-    rzEdit1->setObjectName(QStringLiteral("rzEdit1"));
-    rzEdit1->installEventFilter(this);
-    sBitBtn5 = button(column, "sBitBtn5", QStringLiteral("Поиск по теме"));
-    sBitBtn4 = button(column, "sBitBtn4", QStringLiteral("Смотреть результат"));
-    sBitBtn6 = button(column, "sBitBtn6", QStringLiteral("Сохранить выбранные результаты в файл"));
-    sBitBtn6->setToolTip(QStringLiteral(
+    m_sBitBtn7 = button(column, "sBitBtn7", QStringLiteral("Отсортировать Дата+Класс"));
+    m_rzEdit1 = new QLineEdit(QStringLiteral("Введите название темы"), column);
+    m_rzEdit1->setObjectName(QStringLiteral("rzEdit1"));
+    m_rzEdit1->installEventFilter(this);
+    m_sBitBtn5 = button(column, "sBitBtn5", QStringLiteral("Поиск по теме"));
+    m_sBitBtn4 = button(column, "sBitBtn4", QStringLiteral("Смотреть результат"));
+    m_sBitBtn6 = button(column, "sBitBtn6", QStringLiteral("Сохранить выбранные результаты в файл"));
+    m_sBitBtn6->setToolTip(QStringLiteral(
         "Поставьте галочки в столбике \"Выбор\", выбранные записи сохранятся, как документы в  папке result"));
 
     auto *sPanel1 = new QFrame(column);
@@ -205,26 +205,26 @@ QWidget *TForm2::buildRightColumn()
         choices->addWidget(box, 1 + i % 4, i / 4);
     }
 
-    sBitBtn1 = button(column, "sBitBtn1", QStringLiteral("Сохранить в Excel"));
-    sBitBtn2 = button(column, "sBitBtn2", QStringLiteral("  Показать все    "));
-    sBitBtn3 = button(column, "sBitBtn3", QStringLiteral("Удалить запись"));
+    m_sBitBtn1 = button(column, "sBitBtn1", QStringLiteral("Сохранить в Excel"));
+    m_sBitBtn2 = button(column, "sBitBtn2", QStringLiteral("  Показать все    "));
+    m_sBitBtn3 = button(column, "sBitBtn3", QStringLiteral("Удалить запись"));
 
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(4, 0, 0, 0);
     layout->setSpacing(5);
-    layout->addWidget(rzComboBox1);
-    layout->addWidget(sMonthCalendar1);
-    layout->addWidget(sBitBtn7);
-    layout->addWidget(rzEdit1);
-    layout->addWidget(sBitBtn5);
+    layout->addWidget(m_rzComboBox1);
+    layout->addWidget(m_sMonthCalendar1);
+    layout->addWidget(m_sBitBtn7);
+    layout->addWidget(m_rzEdit1);
+    layout->addWidget(m_sBitBtn5);
     layout->addWidget(line(column, "RzLine1"));
-    layout->addWidget(sBitBtn4);
-    layout->addWidget(sBitBtn6);
+    layout->addWidget(m_sBitBtn4);
+    layout->addWidget(m_sBitBtn6);
     layout->addWidget(line(column, "RzLine2"));
     layout->addWidget(sPanel1);
-    layout->addWidget(sBitBtn1);
-    layout->addWidget(sBitBtn2);
-    layout->addWidget(sBitBtn3);
+    layout->addWidget(m_sBitBtn1);
+    layout->addWidget(m_sBitBtn2);
+    layout->addWidget(m_sBitBtn3);
     layout->addStretch(1);
     return column;
 }
@@ -234,29 +234,29 @@ void TForm2::connectHandlers()
     auto on = [this](QPushButton *b, void (TForm2::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { m_context.guard([&] { (this->*handler)(); }); });
     };
-    on(sBitBtn7, &TForm2::sBitBtn7Click);
-    on(sBitBtn5, &TForm2::sBitBtn5Click);
-    on(sBitBtn4, &TForm2::sBitBtn4Click);
-    on(sBitBtn6, &TForm2::sBitBtn6Click);
-    on(sBitBtn1, &TForm2::sBitBtn1Click);
-    on(sBitBtn2, &TForm2::sBitBtn2Click);
-    on(sBitBtn3, &TForm2::sBitBtn3Click);
-    on(rzPanel1->sBitBtn8, &TForm2::sBitBtn8Click);
-    on(rzPanel1->sBitBtn9, &TForm2::sBitBtn9Click);
-    on(rzPanel1->sBitBtn10, &TForm2::sBitBtn10Click);
-    on(rzPanel1->sBitBtn11, &TForm2::sBitBtn11Click);
+    on(m_sBitBtn7, &TForm2::sBitBtn7Click);
+    on(m_sBitBtn5, &TForm2::sBitBtn5Click);
+    on(m_sBitBtn4, &TForm2::sBitBtn4Click);
+    on(m_sBitBtn6, &TForm2::sBitBtn6Click);
+    on(m_sBitBtn1, &TForm2::sBitBtn1Click);
+    on(m_sBitBtn2, &TForm2::sBitBtn2Click);
+    on(m_sBitBtn3, &TForm2::sBitBtn3Click);
+    on(m_rzPanel1->m_sBitBtn8, &TForm2::sBitBtn8Click);
+    on(m_rzPanel1->m_sBitBtn9, &TForm2::sBitBtn9Click);
+    on(m_rzPanel1->m_sBitBtn10, &TForm2::sBitBtn10Click);
+    on(m_rzPanel1->m_sBitBtn11, &TForm2::sBitBtn11Click);
 
-    connect(rzComboBox1, &QComboBox::activated, this, [this] { m_context.guard([this] { rzComboBox1Change(); }); });
-    connect(rzEdit1, &QLineEdit::textChanged, this, [this] { m_context.guard([this] { rzEdit1Change(); }); });
+    connect(m_rzComboBox1, &QComboBox::activated, this, [this] { m_context.guard([this] { rzComboBox1Change(); }); });
+    connect(m_rzEdit1, &QLineEdit::textChanged, this, [this] { m_context.guard([this] { rzEdit1Change(); }); });
 
     // A click on a day filters by it even when that day is already selected; a click that
     // changes the day has already filtered through the selection change.
-    connect(sMonthCalendar1, &QCalendarWidget::selectionChanged, this, [this] {
+    connect(m_sMonthCalendar1, &QCalendarWidget::selectionChanged, this, [this] {
         m_dateJustFiltered = true;
         QTimer::singleShot(0, this, [this] { m_dateJustFiltered = false; });
         m_context.guard([this] { sMonthCalendar1Change(); });
     });
-    connect(sMonthCalendar1, &QCalendarWidget::clicked, this, [this] {
+    connect(m_sMonthCalendar1, &QCalendarWidget::clicked, this, [this] {
         if (m_dateJustFiltered) {
             m_dateJustFiltered = false;
             return;
@@ -264,7 +264,7 @@ void TForm2::connectHandlers()
         m_context.guard([this] { sMonthCalendar1Change(); });
     });
 
-    connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    connect(m_DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         const QString field = m_model->columns().value(section).field;
         m_context.guard([&] { DBGridEh1TitleClick(field); });
         showSortIndicator();
@@ -282,9 +282,9 @@ void TForm2::showEvent(QShowEvent *event)
 
 bool TForm2::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == rzEdit1 && event->type() == QEvent::MouseButtonPress)
+    if (watched == m_rzEdit1 && event->type() == QEvent::MouseButtonPress)
         m_context.guard([this] { rzEdit1Click(); });
-    else if (watched == DBGridEh1 && event->type() == QEvent::Resize)
+    else if (watched == m_DBGridEh1 && event->type() == QEvent::Resize)
         QTimer::singleShot(0, this, &TForm2::fitGridColumns);
     else if (watched == m_gridArea && event->type() == QEvent::Resize)
         placeReportPanel();
@@ -293,21 +293,21 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
 
 void TForm2::fitGridColumns()
 {
-    QHeaderView *titles = DBGridEh1->horizontalHeader();
+    QHeaderView *titles = m_DBGridEh1->horizontalHeader();
     const QVector<GridColumn> &columns = m_model->columns();
     // No column narrower than its title or the widest value its format allows.
     static const QHash<QString, QString> widest{{QStringLiteral("Klass"), QStringLiteral("11")},
                                                 {QStringLiteral("Data"), QStringLiteral("00.00.0000")},
                                                 {QStringLiteral("vremya"), QStringLiteral("00:00:00")},
                                                 {QStringLiteral("prav"), QStringLiteral("10 из 10")}};
-    const QFontMetrics metrics = DBGridEh1->fontMetrics();
+    const QFontMetrics metrics = m_DBGridEh1->fontMetrics();
     QVector<int> design, minimum;
     for (int i = 0; i < columns.size(); ++i) {
         design << columns[i].width;
         minimum << std::max({titles->sectionSizeHint(i), metrics.horizontalAdvance(widest.value(columns[i].field)) + 14,
                              columns[i].checkBox ? 24 : 40});
     }
-    const QVector<int> widths = fill(design, minimum, DBGridEh1->viewport()->width());
+    const QVector<int> widths = fill(design, minimum, m_DBGridEh1->viewport()->width());
     for (int i = 0; i < widths.size(); ++i)
         titles->resizeSection(i, widths[i]);
 }
@@ -316,18 +316,18 @@ void TForm2::placeReportPanel()
 {
     // Over the list, as far from the grid's top left corner as the room allows.
     const QSize area = m_gridArea->size();
-    const QSize hint = rzPanel1->sizeHint();
+    const QSize hint = m_rzPanel1->sizeHint();
     const int width = std::min(area.width(), std::max(593, hint.width()));
     const int height = std::min(area.height(), 537);
     const int x = std::clamp(area.width() - width, 0, 74);
     const int y = std::clamp(area.height() - height, 0, 24);
-    rzPanel1->setGeometry(x, y, width, height);
-    rzPanel1->raise();
+    m_rzPanel1->setGeometry(x, y, width, height);
+    m_rzPanel1->raise();
 }
 
 void TForm2::showSortIndicator()
 {
-    QHeaderView *titles = DBGridEh1->horizontalHeader();
+    QHeaderView *titles = m_DBGridEh1->horizontalHeader();
     const QString spec = m_context.adores.isActive() ? m_context.adores.sort() : QString();
     for (int i = 0; i < m_model->columns().size(); ++i) {
         const QString field = m_model->columns()[i].field;

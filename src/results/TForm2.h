@@ -70,19 +70,19 @@ private:
     QWidget *m_gridArea = nullptr;
     bool m_dateJustFiltered = false;
 
-    QTableView *DBGridEh1 = nullptr;
-    QComboBox *rzComboBox1 = nullptr;
-    QCalendarWidget *sMonthCalendar1 = nullptr;
-    QPushButton *sBitBtn7 = nullptr;
-    QLineEdit *rzEdit1 = nullptr;
-    QPushButton *sBitBtn5 = nullptr;
-    QPushButton *sBitBtn4 = nullptr;
-    QPushButton *sBitBtn6 = nullptr;
+    QTableView *m_DBGridEh1 = nullptr;
+    QComboBox *m_rzComboBox1 = nullptr;
+    QCalendarWidget *m_sMonthCalendar1 = nullptr;
+    QPushButton *m_sBitBtn7 = nullptr;
+    QLineEdit *m_rzEdit1 = nullptr;
+    QPushButton *m_sBitBtn5 = nullptr;
+    QPushButton *m_sBitBtn4 = nullptr;
+    QPushButton *m_sBitBtn6 = nullptr;
     std::array<QCheckBox *, 8> m_columnChoice{};
-    QPushButton *sBitBtn1 = nullptr;
-    QPushButton *sBitBtn2 = nullptr;
-    QPushButton *sBitBtn3 = nullptr;
-    ReportPanel *rzPanel1 = nullptr;
+    QPushButton *m_sBitBtn1 = nullptr;
+    QPushButton *m_sBitBtn2 = nullptr;
+    QPushButton *m_sBitBtn3 = nullptr;
+    ReportPanel *m_rzPanel1 = nullptr;
 };
 
 } // namespace vorkast

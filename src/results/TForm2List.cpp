@@ -25,15 +25,15 @@ void listAll(Query &results)
 
 QString TForm2::calendarDate() const
 {
-    return sMonthCalendar1->selectedDate().toString(QStringLiteral("dd.MM.yyyy"));
+    return m_sMonthCalendar1->selectedDate().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 void TForm2::FormShow()
 {
     const QStringList classes = readLinesFile(m_context.paths.classListFile());
-    rzComboBox1->clear();
-    rzComboBox1->addItems(classes);
-    rzComboBox1->setCurrentIndex(-1);
+    m_rzComboBox1->clear();
+    m_rzComboBox1->addItems(classes);
+    m_rzComboBox1->setCurrentIndex(-1);
     listAll(m_context.adores);
 }
 
@@ -49,7 +49,7 @@ void TForm2::sMonthCalendar1Change()
 // index on Klass; other texts are matched without regard to case over that index's values.
 void TForm2::rzComboBox1Change()
 {
-    const QString klass = rzComboBox1->currentText();
+    const QString klass = m_rzComboBox1->currentText();
     const QString where = isCaseless(klass)
         ? QStringLiteral("select * from result where Klass = :klass")
         : QStringLiteral("select * from result where Klass in (select Klass from result where Klass = :klass")
@@ -59,7 +59,7 @@ void TForm2::rzComboBox1Change()
 
 void TForm2::rzEdit1Click()
 {
-    rzEdit1->clear();
+    m_rzEdit1->clear();
 }
 
 // The topics are matched in the index on Test, which is far smaller than the table.
@@ -69,7 +69,7 @@ void TForm2::rzEdit1Change()
     results.replaceStatement({QStringLiteral("select * from result"),
                               QStringLiteral("where \"index\" in (select \"index\" from result where Test LIKE :topic")
                                   + likeEscape() + QLatin1Char(')')},
-                             {{QStringLiteral("topic"), likePrefix(rzEdit1->text())}});
+                             {{QStringLiteral("topic"), likePrefix(m_rzEdit1->text())}});
     results.orderRows(QStringLiteral("FI"));
 }
 
@@ -77,7 +77,7 @@ void TForm2::sBitBtn5Click()
 {
     m_context.adores.replaceStatement(
         {QStringLiteral("select * from result where Klass = :klass") + noCase() + QStringLiteral(" and Data = :data")},
-        {{QStringLiteral("klass"), rzComboBox1->currentText()}, {QStringLiteral("data"), calendarDate()}});
+        {{QStringLiteral("klass"), m_rzComboBox1->currentText()}, {QStringLiteral("data"), calendarDate()}});
 }
 
 void TForm2::sBitBtn7Click()

@@ -29,34 +29,34 @@ void TForm2::seedRandom()
 
 void TForm2::loadCurrentReport()
 {
-    rzPanel1->setReport(decodeText(m_context.adores.blob(QStringLiteral("results"))));
+    m_rzPanel1->setReport(decodeText(m_context.adores.blob(QStringLiteral("results"))));
 }
 
 void TForm2::sBitBtn4Click()
 {
     placeReportPanel();
-    rzPanel1->show();
+    m_rzPanel1->show();
     loadCurrentReport();
-    rzPanel1->setPercent(m_context.adores.integer(QStringLiteral("proc")));
+    m_rzPanel1->setPercent(m_context.adores.integer(QStringLiteral("proc")));
 }
 
 void TForm2::sBitBtn9Click()
 {
     m_context.adores.prior();
     loadCurrentReport();
-    rzPanel1->setPercent(m_context.adores.integer(QStringLiteral("proc")));
+    m_rzPanel1->setPercent(m_context.adores.integer(QStringLiteral("proc")));
 }
 
 void TForm2::sBitBtn10Click()
 {
     m_context.adores.next();
     loadCurrentReport();
-    rzPanel1->setPercent(m_context.adores.integer(QStringLiteral("proc")));
+    m_rzPanel1->setPercent(m_context.adores.integer(QStringLiteral("proc")));
 }
 
 void TForm2::sBitBtn11Click()
 {
-    rzPanel1->hide();
+    m_rzPanel1->hide();
 }
 
 void TForm2::sBitBtn8Click()
@@ -64,7 +64,7 @@ void TForm2::sBitBtn8Click()
     seedRandom();
     const unsigned n = m_context.random.draw(256);
     const ReportDocument documents(m_context.paths.workFile(QStringLiteral("result")));
-    documents.save(documentName(m_context.adores, n), rzPanel1->report());
+    documents.save(documentName(m_context.adores, n), m_rzPanel1->report());
 }
 
 void TForm2::sBitBtn6Click()
@@ -101,7 +101,7 @@ void TForm2::sBitBtn6Click()
             results.setCurrentRow(ticked[i]);
             loadCurrentReport();
             const unsigned n = m_context.random.draw(256);
-            documents.save(documentName(results, n), rzPanel1->report());
+            documents.save(documentName(results, n), m_rzPanel1->report());
             results.edit();
             results.setValue(QStringLiteral("galka"), 0);
             results.post();

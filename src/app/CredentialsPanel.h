@@ -24,15 +24,15 @@ public:
 
 private:
     AppContext &m_context;
-    QLabel *m_RzLabel12;
-    QLabel *m_RzLabel14;
-    QLabel *m_RzLabel15;
-    QLineEdit *m_RzEdit3;
-    QLineEdit *m_RzEdit4;
-    QLineEdit *m_RzEdit5;
-    QLineEdit *m_RzEdit6;
-    QPushButton *m_rzButton6;
-    QPushButton *m_rzButton7;
+    QLabel *m_RzLabel12;       // "Настроить логин/пароль."
+    QLabel *m_RzLabel14;       // "Введите старый" over "Логин:" and "Пароль:"
+    QLabel *m_RzLabel15;       // "Введите новый" over "Логин:" and "Пароль:"
+    QLineEdit *m_RzEdit3;      // old login
+    QLineEdit *m_RzEdit4;      // old password
+    QLineEdit *m_RzEdit5;      // new login
+    QLineEdit *m_RzEdit6;      // new password
+    QPushButton *m_rzButton6;  // "Сменить"
+    QPushButton *m_rzButton7;  // "Закрыть"
 };
 
 } // namespace vorkast

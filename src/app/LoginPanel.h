@@ -28,13 +28,13 @@ signals:
 
 private:
     AppContext &m_context;
-    QLabel *m_sLabel2;
-    QLabel *m_RzLabel2;
-    QLabel *m_RzLabel3;
-    QLineEdit *m_rzedit1;
-    QLineEdit *m_rzEdit2;
-    QPushButton *m_sButton1;
-    QPushButton *m_sButton2;
+    QLabel *m_sLabel2;        // "Введите Логин и Пароль для создания тестов ..."
+    QLabel *m_RzLabel2;       // "Логин:"
+    QLabel *m_RzLabel3;       // "Пароль:"
+    QLineEdit *m_rzedit1;     // login box
+    QLineEdit *m_rzEdit2;     // password box
+    QPushButton *m_sButton1;  // "Закрыть"
+    QPushButton *m_sButton2;  // "Войти"
 };
 
 } // namespace vorkast

@@ -37,29 +37,29 @@ public:
     QAction *menuItem(const QString &name) const;
 
     // Menu commands.
-    void N2Click();
+    void N2Click();  // "Начать": the testing window
     // The testing window was closed: the selection screen is prepared for the next pupil.
     void N2Closed();
-    void N5Click();
-    void N10Click();
-    void N15Click();
-    void N7Click();
-    void N8Click();
-    void N14Click();
+    void N5Click();   // "Новый": the editor on a new test
+    void N10Click();  // "Удаление": the catalogue in delete mode
+    void N15Click();  // "Редактирование": the catalogue in edit mode
+    void N7Click();   // "Смотреть": the results window
+    void N8Click();   // "Создать список классов"
+    void N14Click();  // "Создать список предметов"
 
     // The top-level menus that ask for the login before it has happened.
-    void N4Click();
-    void N6Click();
-    void N11Click();
+    void N4Click();   // "Редактирование тестов"
+    void N6Click();   // "Результаты"
+    void N11Click();  // "Настройки"
     // Settings: database files and the credentials panel.
-    void N12Click();
-    void testymdb1Click();
-    void N13Click();
+    void N12Click();        // "Найти базу данных resultaty.tsb"
+    void testymdb1Click();  // "Найти базу данных testy.tsb"
+    void N13Click();        // "Настроить  пароль": the credentials panel
     // Help: the about and donation panels and the two site queries.
-    void N9Click();
-    void N16Click();
-    void N17Click();
-    void N18Click();
+    void N9Click();   // "О программе..."
+    void N16Click();  // "Кол-во тестов на сайте"
+    void N17Click();  // "Последняя версия на сайте"
+    void N18Click();  // "Помощь автору": the donation panel
     // The corner picture: the same as a click on the site link over it.
     void Image1Click();
 
@@ -84,16 +84,16 @@ private:
     TForm4 *m_form4 = nullptr;
 
     QWidget *m_surface = nullptr;
-    QLabel *m_sLabel1 = nullptr;
-    QLabel *m_sLabel6 = nullptr;
-    LoginPanel *m_loginPanel = nullptr;
-    CredentialsPanel *m_credentialsPanel = nullptr;
-    TopicCatalog *m_catalog = nullptr;
-    AboutPanel *m_aboutPanel = nullptr;
-    DonationPanel *m_donationPanel = nullptr;
-    Picture *m_Image1 = nullptr;
-    LinkLabel *m_RzURLLabel2 = nullptr;
-    QString m_RzOpenDialog1File;  // the database file chosen last
+    QLabel *m_sLabel1 = nullptr;                     // "Количество тем в базе: N"
+    QLabel *m_sLabel6 = nullptr;                     // "Версия ..."
+    LoginPanel *m_loginPanel = nullptr;              // rzpanel1
+    CredentialsPanel *m_credentialsPanel = nullptr;  // rzPanel3
+    TopicCatalog *m_catalog = nullptr;               // sPanel1
+    AboutPanel *m_aboutPanel = nullptr;              // rzpanel2
+    DonationPanel *m_donationPanel = nullptr;        // sPanel4
+    Picture *m_Image1 = nullptr;                     // the site picture in the lower right corner
+    LinkLabel *m_RzURLLabel2 = nullptr;              // the invisible link to the site over Image1
+    QString m_RzOpenDialog1File;                     // the database file chosen last
 };
 
 } // namespace vorkast

@@ -28,15 +28,15 @@ public:
     void openDeleteMode();
     void openEditMode(TForm3 *editor);
 
-    void rzComboBox1Change();
-    void RzComboBox2Change();
-    void sButton3Click();
-    void sButton4Click();
-    void sDBGrid1TitleClick(int column);
-    void sButton5Click();
-    void sButton6Click();
-    void sButton7Click();
-    void sButton8Click();
+    void rzComboBox1Change();             // class filter: the topics of the class
+    void RzComboBox2Change();             // subject filter: the topics of the subject
+    void sButton3Click();                 // "Класс + Предмет"
+    void sButton4Click();                 // "Все темы"
+    void sDBGrid1TitleClick(int column);  // a column title: sorts by it, ascending then descending
+    void sButton5Click();                 // "Удалить тему"
+    void sButton6Click();                 // "Закрыть" in delete mode
+    void sButton7Click();                 // "Редактировать тему"
+    void sButton8Click();                 // "Закрыть" in edit mode
 
 private:
     void open(bool deleteMode);
@@ -44,23 +44,23 @@ private:
     void showSortIndicator();
     // The current topic's class table, or a message and an empty text when there is none.
     QString currentTopicTable();
-    void OpenTopicQuestions(const QString &table);
+    void OpenTopicQuestions(const QString &table);  // ADOklassy at the current topic's questions
 
     AppContext &m_context;
     TForm3 *m_editor = nullptr;
     QueryModel *m_model = nullptr;
-    QTableView *m_sDBGrid1 = nullptr;
-    QGroupBox *m_sGroupBox1 = nullptr;
-    QComboBox *m_rzComboBox1 = nullptr;
-    QComboBox *m_RzComboBox2 = nullptr;
-    QPushButton *m_sButton3 = nullptr;
-    QPushButton *m_sButton4 = nullptr;
-    QFrame *m_sPanel2 = nullptr;
-    QPushButton *m_sButton5 = nullptr;
-    QPushButton *m_sButton6 = nullptr;
-    QFrame *m_sPanel3 = nullptr;
-    QPushButton *m_sButton7 = nullptr;
-    QPushButton *m_sButton8 = nullptr;
+    QTableView *m_sDBGrid1 = nullptr;    // the topics: тема, класс, предмет, вопросов
+    QGroupBox *m_sGroupBox1 = nullptr;   // "Фильтр тем"
+    QComboBox *m_rzComboBox1 = nullptr;  // "По классу"
+    QComboBox *m_RzComboBox2 = nullptr;  // "По предмету:"
+    QPushButton *m_sButton3 = nullptr;   // "Класс + Предмет"
+    QPushButton *m_sButton4 = nullptr;   // "Все темы"
+    QFrame *m_sPanel2 = nullptr;         // the delete mode's buttons
+    QPushButton *m_sButton5 = nullptr;   // "Удалить тему"
+    QPushButton *m_sButton6 = nullptr;   // "Закрыть"
+    QFrame *m_sPanel3 = nullptr;         // the edit mode's buttons
+    QPushButton *m_sButton7 = nullptr;   // "Редактировать тему"
+    QPushButton *m_sButton8 = nullptr;   // "Закрыть"
 };
 
 } // namespace vorkast

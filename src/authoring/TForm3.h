@@ -41,22 +41,22 @@ public:
     const EditedTest &editedTest() const { return m_edited; }
 
     // Creation mode.
-    void FormShow();
-    void FormClose();
-    void rzComboBox1Change();
-    void RzComboBox2Change();
-    void rzEdit1Change();
-    void rzButton1Click();
-    void sButton1Click();
-    void sBitBtn1Click();
+    void FormShow();           // class and subject lists; a creation from question 1
+    void FormClose();          // choosers, name and boxes emptied; editing panels hidden
+    void rzComboBox1Change();  // class chosen: its question table
+    void RzComboBox2Change();  // subject chosen: "Создать тест" enabled
+    void rzEdit1Change();      // name typed: the topics of the class and subject
+    void rzButton1Click();     // "Создать тест"
+    void sButton1Click();      // rzbutton2 "Введите вопрос № N": stores the question
+    void sBitBtn1Click();      // rzbutton3 "Завершить создание теста"
 
     // Editing mode.
-    void sSpeedButton2Click();
-    void sSpeedButton1Click();
-    void izmenClick();
-    void dobavClick();
-    void udalClick();
-    void sssClick();
+    void sSpeedButton2Click();  // "Предыдущий вопрос"
+    void sSpeedButton1Click();  // "Следующий вопрос"
+    void izmenClick();          // "Сохранить изменения"
+    void dobavClick();          // "Добавить вопрос", then "Сохранить добавленный вопрос"
+    void udalClick();           // "Удалить вопрос"
+    void sssClick();            // "Изменить стиль теста"
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -68,9 +68,9 @@ private:
     void wireHandlers();
     void centreOnScreen();
 
-    void SelectClassTable();
-    void LoadQuestionBoxes();
-    void SaveQuestionBoxes();
+    void SelectClassTable();   // ADOklassy at the chosen class's question table
+    void LoadQuestionBoxes();  // the current question into the five boxes
+    void SaveQuestionBoxes();  // the five boxes into the current question
 
     void setQuestionCounter(int counter);
     void setAddState(int state);
@@ -91,30 +91,30 @@ private:
     Query m_questions;         // the edited test's questions
 
     // creation mode
-    QLabel *m_sLabel6 = nullptr;
-    QComboBox *m_rzComboBox1 = nullptr;
-    QComboBox *m_RzComboBox2 = nullptr;
-    QLineEdit *m_rzEdit1 = nullptr;
-    QPushButton *m_rzButton1 = nullptr;
-    QFrame *m_RzSeparator1 = nullptr;
-    QList<QLabel *> m_labels;
-    QList<RichBox *> m_boxes;  // sr1..sr5
-    QPushButton *m_rzbutton2 = nullptr;
-    QPushButton *m_rzbutton3 = nullptr;
-    QFrame *m_sPanel2 = nullptr;
+    QLabel *m_sLabel6 = nullptr;         // "Выберите класс и введите название темы"
+    QComboBox *m_rzComboBox1 = nullptr;  // class, "Выберите класс!!!"
+    QComboBox *m_RzComboBox2 = nullptr;  // subject, "Выберите предмет!!!"
+    QLineEdit *m_rzEdit1 = nullptr;      // test name, "Название теста"
+    QPushButton *m_rzButton1 = nullptr;  // "Создать тест"
+    QFrame *m_RzSeparator1 = nullptr;    // the line under the creation row
+    QList<QLabel *> m_labels;            // sLabel1..sLabel5: "Введите вопрос" .. "Введите правильный ответ!"
+    QList<RichBox *> m_boxes;            // sr1..sr5: the question, three wrong answers, the right one
+    QPushButton *m_rzbutton2 = nullptr;  // "Введите вопрос № N"; its tag counts the questions
+    QPushButton *m_rzbutton3 = nullptr;  // "Завершить создание теста"
+    QFrame *m_sPanel2 = nullptr;         // covers the creation buttons while editing
 
     // editing toolbar
-    QFrame *m_sPanel1 = nullptr;
-    QToolButton *m_sSpeedButton2 = nullptr;
-    QLabel *m_sLabel7 = nullptr;
-    QToolButton *m_sSpeedButton1 = nullptr;
-    QPushButton *m_izmen = nullptr;
-    QPushButton *m_dobav = nullptr;
-    QPushButton *m_udal = nullptr;
-    ColorBox *m_sColorBox1 = nullptr;
-    QSpinBox *m_sSpinEdit1 = nullptr;
-    QComboBox *m_sCombo = nullptr;
-    QPushButton *m_sss = nullptr;
+    QFrame *m_sPanel1 = nullptr;             // the toolbar itself
+    QToolButton *m_sSpeedButton2 = nullptr;  // "Предыдущий вопрос"
+    QLabel *m_sLabel7 = nullptr;             // the current question's number
+    QToolButton *m_sSpeedButton1 = nullptr;  // "Следующий вопрос"
+    QPushButton *m_izmen = nullptr;          // "Сохранить изменения"
+    QPushButton *m_dobav = nullptr;          // "Добавить вопрос"; its tag is the add state
+    QPushButton *m_udal = nullptr;           // "Удалить вопрос"
+    ColorBox *m_sColorBox1 = nullptr;        // "Цвет текста"
+    QSpinBox *m_sSpinEdit1 = nullptr;        // "Размер шрифта"
+    QComboBox *m_sCombo = nullptr;           // "Шрифт"
+    QPushButton *m_sss = nullptr;            // "Изменить стиль теста"
 };
 
 } // namespace vorkast

@@ -44,10 +44,10 @@ public:
     Connection ADOConnection1{DatabaseKind::Results};  // results database
     Connection ADOConnection2{DatabaseKind::Tests};    // tests database
 
-    Query adores;
-    Query ADOtemy;
-    Query ADOklassy;
-    Query apass;
+    Query adores;     // results (table result) of the results database
+    Query ADOtemy;    // topics (table temy) of the tests database
+    Query ADOklassy;  // questions of one class's table
+    Query apass;      // administrator logins (table pass)
 
     QStringList subjectList;  // SubjectList
     QStringList classList;    // ClassList

@@ -20,12 +20,12 @@ public:
     QString report() const;
     void setPercent(int percent);
 
-    QTextEdit *m_RxRichEdit1 = nullptr;
-    QProgressBar *m_sGauge1 = nullptr;
-    QPushButton *m_sBitBtn8 = nullptr;
-    QPushButton *m_sBitBtn9 = nullptr;
-    QPushButton *m_sBitBtn10 = nullptr;
-    QPushButton *m_sBitBtn11 = nullptr;
+    QTextEdit *m_RxRichEdit1 = nullptr;  // the report
+    QProgressBar *m_sGauge1 = nullptr;   // "Процент качества знаний теста"
+    QPushButton *m_sBitBtn8 = nullptr;   // "Сохранить документ"
+    QPushButton *m_sBitBtn9 = nullptr;   // "Предыдущий"
+    QPushButton *m_sBitBtn10 = nullptr;  // "Следующий"
+    QPushButton *m_sBitBtn11 = nullptr;  // "Закрыть"
 };
 
 } // namespace vorkast

@@ -28,24 +28,24 @@ public:
     // Showing: the class list from klass.rfg and every result ordered by FI.
     void FormShow();
     // Filters and the list.
-    void sMonthCalendar1Change();
-    void rzComboBox1Change();
-    void rzEdit1Click();
-    void rzEdit1Change();
-    void sBitBtn5Click();
-    void sBitBtn7Click();
-    void sBitBtn2Click();
-    void sBitBtn3Click();
-    void DBGridEh1TitleClick(const QString &field);
+    void sMonthCalendar1Change();                    // a day chosen: the results of that day
+    void rzComboBox1Change();                        // a class chosen: the results of that class
+    void rzEdit1Click();                             // a click empties the topic box
+    void rzEdit1Change();                            // the results whose topic starts with the text
+    void sBitBtn5Click();                            // "Поиск по теме": the chosen class on the chosen day
+    void sBitBtn7Click();                            // "Отсортировать Дата+Класс": the same as sBitBtn5
+    void sBitBtn2Click();                            // "Показать все"
+    void sBitBtn3Click();                            // "Удалить запись"
+    void DBGridEh1TitleClick(const QString &field);  // a column title: sorts, ascending then descending
     // The report view and documents.
-    void sBitBtn4Click();
-    void sBitBtn9Click();
-    void sBitBtn10Click();
-    void sBitBtn11Click();
-    void sBitBtn8Click();
-    void sBitBtn6Click();
+    void sBitBtn4Click();   // "Смотреть результат"
+    void sBitBtn9Click();   // "Предыдущий"
+    void sBitBtn10Click();  // "Следующий"
+    void sBitBtn11Click();  // "Закрыть"
+    void sBitBtn8Click();   // "Сохранить документ"
+    void sBitBtn6Click();   // "Сохранить выбранные результаты в файл"
     // The spreadsheet export.
-    void sBitBtn1Click();
+    void sBitBtn1Click();  // "Сохранить в Excel"
 
     // The date text of the calendar's selected date, "dd.mm.yyyy".
     QString calendarDate() const;
@@ -70,19 +70,19 @@ private:
     QWidget *m_gridArea = nullptr;
     bool m_dateJustFiltered = false;
 
-    QTableView *m_DBGridEh1 = nullptr;
-    QComboBox *m_rzComboBox1 = nullptr;
-    QCalendarWidget *m_sMonthCalendar1 = nullptr;
-    QPushButton *m_sBitBtn7 = nullptr;
-    QLineEdit *m_rzEdit1 = nullptr;
-    QPushButton *m_sBitBtn5 = nullptr;
-    QPushButton *m_sBitBtn4 = nullptr;
-    QPushButton *m_sBitBtn6 = nullptr;
-    std::array<QCheckBox *, 8> m_columnChoice{};
-    QPushButton *m_sBitBtn1 = nullptr;
-    QPushButton *m_sBitBtn2 = nullptr;
-    QPushButton *m_sBitBtn3 = nullptr;
-    ReportPanel *m_rzPanel1 = nullptr;
+    QTableView *m_DBGridEh1 = nullptr;             // the results over adores
+    QComboBox *m_rzComboBox1 = nullptr;            // class filter
+    QCalendarWidget *m_sMonthCalendar1 = nullptr;  // date filter
+    QPushButton *m_sBitBtn7 = nullptr;             // "Отсортировать Дата+Класс"
+    QLineEdit *m_rzEdit1 = nullptr;                // topic filter box, "Введите название темы"
+    QPushButton *m_sBitBtn5 = nullptr;             // "Поиск по теме"
+    QPushButton *m_sBitBtn4 = nullptr;             // "Смотреть результат"
+    QPushButton *m_sBitBtn6 = nullptr;             // "Сохранить выбранные результаты в файл"
+    std::array<QCheckBox *, 8> m_columnChoice{};   // rzCheckBox1..8: "Выбор столбцов" of the export
+    QPushButton *m_sBitBtn1 = nullptr;             // "Сохранить в Excel"
+    QPushButton *m_sBitBtn2 = nullptr;             // "Показать все"
+    QPushButton *m_sBitBtn3 = nullptr;             // "Удалить запись"
+    ReportPanel *m_rzPanel1 = nullptr;             // the report view
 };
 
 } // namespace vorkast

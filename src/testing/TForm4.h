@@ -65,35 +65,35 @@ private:
     void run(const std::function<void()> &handler);
 
     // Window and selection screen.
-    void FormShow();
-    void FormClose();
-    void RefreshTopicList();
-    void RzComboBox4Change();
-    void RzComboBox1Change();
-    void sDBGrid1CellClick();
-    void RzButton3Click();
-    void sSpeedButton1Click();
+    void FormShow();            // class and subject lists; choosers reset; the topics listed
+    void FormClose();           // the boxes emptied, the topics closed
+    void RefreshTopicList();    // the topics of the chosen class and subject
+    void RzComboBox4Change();   // class chosen
+    void RzComboBox1Change();   // subject chosen
+    void sDBGrid1CellClick();   // a topic chosen
+    void RzButton3Click();      // "Начать тестирование"
+    void sSpeedButton1Click();  // the "Выход" picture
     void closeThroughOwnButton();
     void resetChoosers();
 
     // Questions.
-    void ShowCurrentQuestion();
-    void ClearQuestionBoxes();
-    void tudaClick();
-    void sudaClick();
+    void ShowCurrentQuestion();  // the question and its answers in their drawn order
+    void ClearQuestionBoxes();   // the five boxes emptied
+    void tudaClick();            // "Назад"
+    void sudaClick();            // "Вперед"
     void moveTo(int question);
-    void StoreChosenAnswer();
-    void RestoreChosenAnswer();
-    void ApplyFontSize();
+    void StoreChosenAnswer();    // the checked answer kept for the question
+    void RestoreChosenAnswer();  // the kept answer checked again
+    void ApplyFontSize();        // "Размер шрифта:" applied to the five boxes
     void toggleEnlargement(int box);
     void chooseByKey(int position);
     void setAnsweringEnabled(bool enabled);
 
     // Finishing.
-    void sButton1Click();
-    qint64 SaveResultRow();
+    void sButton1Click();    // rzbutton2 "Завершить тест"
+    qint64 SaveResultRow();  // the result row appended to adores; its key
     void showResultPanel(const QStringList &report);
-    void sButton7Click();
+    void sButton7Click();  // "Закрыть" of the result panel
 
     AppContext &m_context;
     TestState m_state;
@@ -101,33 +101,33 @@ private:
     bool m_closeAllowed = false;
 
     // Selection screen.
-    QFrame *m_rzPanel2 = nullptr;
-    QLineEdit *m_rzEdit1 = nullptr;
-    QComboBox *m_rzComboBox4 = nullptr;
-    QComboBox *m_rzComboBox1 = nullptr;
-    QComboBox *m_rzComboBox3 = nullptr;
-    QTableView *m_sDBGrid1 = nullptr;
+    QFrame *m_rzPanel2 = nullptr;        // "Выбор теста"
+    QLineEdit *m_rzEdit1 = nullptr;      // "Ваша фамилия и имя (в Род. падеже):"
+    QComboBox *m_rzComboBox4 = nullptr;  // "Выберите свой класс:"
+    QComboBox *m_rzComboBox1 = nullptr;  // "Выберите предмет:"
+    QComboBox *m_rzComboBox3 = nullptr;  // "Вид тестирования:"
+    QTableView *m_sDBGrid1 = nullptr;    // "Выберите тему:"
     QueryModel *m_topicModel = nullptr;
-    QPushButton *m_rzbutton3 = nullptr;
-    QToolButton *m_sSpeedButton1 = nullptr;
+    QPushButton *m_rzbutton3 = nullptr;      // "Начать тестирование"
+    QToolButton *m_sSpeedButton1 = nullptr;  // the "Выход" picture; Esc
 
     // Test screen.
-    QFrame *m_sPanel1 = nullptr;
-    std::array<QTextEdit *, 5> m_boxes{};      // RxRichEdit1 (question) .. RxRichEdit5
-    std::array<int, 5> m_enlarged{};           // enlargement flag of each box
-    std::array<QRadioButton *, 4> m_rb{};      // rb1 .. rb4
+    QFrame *m_sPanel1 = nullptr;           // the question and its four answers
+    std::array<QTextEdit *, 5> m_boxes{};  // RxRichEdit1 (question) .. RxRichEdit5
+    std::array<int, 5> m_enlarged{};       // enlargement flag of each box
+    std::array<QRadioButton *, 4> m_rb{};  // rb1 .. rb4
     QButtonGroup *m_answerGroup = nullptr;
-    QPushButton *m_tuda = nullptr;
-    QPushButton *m_suda = nullptr;
-    QLabel *m_sLabel1 = nullptr;
-    QSpinBox *m_sSpinEdit1 = nullptr;
-    QPushButton *m_rzbutton2 = nullptr;
+    QPushButton *m_tuda = nullptr;       // "Назад"
+    QPushButton *m_suda = nullptr;       // "Вперед"
+    QLabel *m_sLabel1 = nullptr;         // the current question's number
+    QSpinBox *m_sSpinEdit1 = nullptr;    // "Размер шрифта:"
+    QPushButton *m_rzbutton2 = nullptr;  // "Завершить тест"
 
     // Result panel.
-    QFrame *m_rzPanel1 = nullptr;
-    QTextEdit *m_RxRichEdit6 = nullptr;
-    QProgressBar *m_sGauge1 = nullptr;
-    QPushButton *m_sButton7 = nullptr;
+    QFrame *m_rzPanel1 = nullptr;        // the grade and the report
+    QTextEdit *m_RxRichEdit6 = nullptr;  // the report
+    QProgressBar *m_sGauge1 = nullptr;   // "Процент качества знаний данного теста"
+    QPushButton *m_sButton7 = nullptr;   // "Закрыть"
 };
 
 } // namespace vorkast

@@ -5,6 +5,7 @@
 #include "Look.h"
 
 #include "context/AppContext.h"
+#include "context/GuardedConnect.h"
 #include "platform/PasswordHash.h"
 
 #include <QFontMetrics>
@@ -93,8 +94,8 @@ CredentialsPanel::CredentialsPanel(AppContext &context, QWidget *parent)
     setTabOrder(m_RzEdit6, m_rzButton6);
     setTabOrder(m_rzButton6, m_rzButton7);
 
-    connect(m_rzButton6, &QPushButton::clicked, this, [this] { m_context.guard([this] { rzButton6Click(); }); });
-    connect(m_rzButton7, &QPushButton::clicked, this, [this] { m_context.guard([this] { rzButton7Click(); }); });
+    connectGuarded(m_context, m_rzButton6, &QPushButton::clicked, this, &CredentialsPanel::rzButton6Click);
+    connectGuarded(m_context, m_rzButton7, &QPushButton::clicked, this, &CredentialsPanel::rzButton7Click);
     // Enter moves to the next box; in the last one it changes the credentials.
     connect(m_RzEdit3, &QLineEdit::returnPressed, m_RzEdit4, qOverload<>(&QWidget::setFocus));
     connect(m_RzEdit4, &QLineEdit::returnPressed, m_RzEdit5, qOverload<>(&QWidget::setFocus));

@@ -5,6 +5,7 @@
 #include "Look.h"
 
 #include "context/AppContext.h"
+#include "context/GuardedConnect.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -91,8 +92,8 @@ LoginPanel::LoginPanel(AppContext &context, QWidget *parent)
     setTabOrder(m_rzEdit2, m_sButton2);
     setTabOrder(m_sButton2, m_sButton1);
 
-    connect(m_sButton1, &QPushButton::clicked, this, [this] { m_context.guard([this] { sButton1Click(); }); });
-    connect(m_sButton2, &QPushButton::clicked, this, [this] { m_context.guard([this] { sButton2Click(); }); });
+    connectGuarded(m_context, m_sButton1, &QPushButton::clicked, this, &LoginPanel::sButton1Click);
+    connectGuarded(m_context, m_sButton2, &QPushButton::clicked, this, &LoginPanel::sButton2Click);
     // Enter in the login box moves on to the password; Enter in the password logs in.
     connect(m_rzedit1, &QLineEdit::returnPressed, m_rzEdit2, qOverload<>(&QWidget::setFocus));
     connect(m_rzEdit2, &QLineEdit::returnPressed, m_sButton2, &QPushButton::click);

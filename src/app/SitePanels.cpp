@@ -4,6 +4,7 @@
 #include "SiteWidgets.h"
 
 #include "context/AppContext.h"
+#include "context/GuardedConnect.h"
 #include "context/Site.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -105,7 +106,7 @@ AboutPanel::AboutPanel(AppContext &context, QWidget *parent)
     layout->addSpacing(8);
     layout->addWidget(m_rzbutton5, 0, Qt::AlignHCenter);
 
-    connect(m_rzbutton5, &QPushButton::clicked, this, [this] { m_context.guard([this] { RzButton5Click(); }); });
+    connectGuarded(m_context, m_rzbutton5, &QPushButton::clicked, this, &AboutPanel::RzButton5Click);
     hide();
 }
 
@@ -169,8 +170,7 @@ DonationPanel::DonationPanel(AppContext &context, QWidget *parent)
     m_sSpeedButton1->setGeometry(449 - 26, 4, 22, 22);
     m_sSpeedButton1->setFocusPolicy(Qt::StrongFocus);
 
-    connect(m_sSpeedButton1, &QToolButton::clicked, this,
-            [this] { m_context.guard([this] { sSpeedButton1Click(); }); });
+    connectGuarded(m_context, m_sSpeedButton1, &QToolButton::clicked, this, &DonationPanel::sSpeedButton1Click);
     hide();
 }
 

@@ -12,6 +12,7 @@
 
 #include "authoring/TForm3.h"
 #include "context/AppContext.h"
+#include "context/GuardedConnect.h"
 #include "context/Site.h"
 #include "data/DataError.h"
 #include "platform/IniFile.h"
@@ -86,6 +87,7 @@ void TForm1::setWindows(TForm2 *form2, TForm3 *form3, TForm4 *form4)
     m_form2 = form2;
     m_form3 = form3;
     m_form4 = form4;
+    connectGuarded(m_context, m_form4, &TForm4::closed, this, &TForm1::N2Closed);
 }
 
 QAction *TForm1::addItem(QMenu *menu, const char *name, const QString &caption, bool enabled)
@@ -110,7 +112,7 @@ void TForm1::buildMenu()
         return menu;
     };
     auto on = [this](QAction *action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { m_context.guard([&] { (this->*handler)(); }); });
+        connectGuarded(m_context, action, &QAction::triggered, this, handler);
     };
 
     QMenu *n1 = topLevel("N1", QStringLiteral("Тестирование"));
@@ -118,7 +120,7 @@ void TForm1::buildMenu()
 
     // A click on a top-level item runs its handler as its submenu opens.
     auto onOpen = [this](QMenu *menu, void (TForm1::*handler)()) {
-        connect(menu, &QMenu::aboutToShow, this, [this, handler] { m_context.guard([&] { (this->*handler)(); }); });
+        connectGuarded(m_context, menu, &QMenu::aboutToShow, this, handler);
     };
 
     QMenu *n6 = topLevel("N6", QStringLiteral("Результаты"));
@@ -172,7 +174,7 @@ void TForm1::buildSurface()
     // The site picture in the lower right corner under a transparent link to the site.
     m_Image1 = new Picture(QStringLiteral("Image1"), QStringLiteral(":/art/site-logo.svg"), QSize(241, 57), m_surface);
     m_Image1->move(664, 464);
-    connect(m_Image1, &Picture::clicked, this, &TForm1::Image1Click);
+    connectGuarded(m_context, m_Image1, &Picture::clicked, this, &TForm1::Image1Click);
     m_RzURLLabel2 = new LinkLabel(m_context, QStringLiteral("RzURLLabel2"), QString(), m_surface);
     m_RzURLLabel2->setGeometry(632, 456, 282, 76);
     m_RzURLLabel2->setToolTip(QStringLiteral(
@@ -189,8 +191,8 @@ void TForm1::buildSurface()
     m_credentialsPanel->move((920 - 369) / 2, (548 - 361) / 2);
     m_aboutPanel = new AboutPanel(m_context, m_surface);
     m_donationPanel = new DonationPanel(m_context, m_surface);
-    connect(m_donationPanel->image2(), &Picture::clicked, this, &TForm1::Image1Click);
-    connect(m_loginPanel, &LoginPanel::loginAccepted, this, &TForm1::enableAfterLogin);
+    connectGuarded(m_context, m_donationPanel->image2(), &Picture::clicked, this, &TForm1::Image1Click);
+    connectGuarded(m_context, m_loginPanel, &LoginPanel::loginAccepted, this, &TForm1::enableAfterLogin);
 
     // Not resizable; placed in the middle of the desktop.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -260,8 +262,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::N2Click()
 {
-    // Shown modally without blocking: the rest runs when the window closes.
-    connect(m_form4, &TForm4::closed, this, &TForm1::N2Closed, Qt::UniqueConnection);
+    // Shown modally without blocking: N2Closed runs when the window closes.
     m_form4->setWindowModality(Qt::ApplicationModal);
     m_form4->show();
     m_form4->raise();
@@ -270,19 +271,7 @@ void TForm1::N2Click()
 
 void TForm1::N2Closed()
 {
-    m_context.guard([this] {
-        m_form4->selectionScreen()->setVisible(true);
-        m_form4->nameEdit()->clear();
-        Query &topics = m_context.ADOtemy;
-        topics.setActive(false);
-        topics.close();
-        topics.clearSql();
-        const QStringList classes = readLinesFile(m_context.paths.classListFile());
-        QComboBox *classChooser = m_form4->classChooser();
-        classChooser->clear();
-        classChooser->addItems(classes);
-        classChooser->setCurrentIndex(-1);
-    });
+    m_form4->readyForNextPupil();
 }
 
 void TForm1::N5Click()

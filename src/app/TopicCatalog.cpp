@@ -3,6 +3,7 @@
 #include "authoring/EditedTest.h"
 #include "authoring/TForm3.h"
 #include "context/AppContext.h"
+#include "context/GuardedConnect.h"
 #include "context/NamedWidget.h"
 #include "context/GridSync.h"
 #include "data/ClassTables.h"
@@ -69,7 +70,7 @@ void TopicCatalog::build()
                               {QStringLiteral("predmet"), QStringLiteral("предмет"), 90},
                               {QStringLiteral("vopr"), QStringLiteral("вопросов"), 64}},
                              this);
-    syncGridWithQuery(m_sDBGrid1, m_model);
+    syncGridWithQuery(m_context, m_sDBGrid1, m_model);
     m_sDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // a retyped title would lose its questions
     m_sDBGrid1->verticalHeader()->hide();
     m_sDBGrid1->setAlternatingRowColors(true);
@@ -90,8 +91,7 @@ void TopicCatalog::build()
         subjectWidth = std::max(subjectWidth, cells.horizontalAdvance(subject) + 12);
     m_sDBGrid1->setColumnWidth(2, std::min(subjectWidth, 160));
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    connect(header, &QHeaderView::sectionClicked, this,
-            [this](int column) { m_context.guard([&] { sDBGrid1TitleClick(column); }); });
+    connectGuarded(m_context, header, &QHeaderView::sectionClicked, this, &TopicCatalog::sDBGrid1TitleClick);
     connect(&m_context.ADOtemy, &Query::reset, this, &TopicCatalog::showSortIndicator);
 
     m_sGroupBox1 = makeNamed<QGroupBox>(this, "sGroupBox1", QRect(490, 8, 295, 250));
@@ -122,7 +122,7 @@ void TopicCatalog::build()
     m_sPanel3->hide();
 
     auto on = [this](auto *sender, auto signal, void (TopicCatalog::*handler)()) {
-        connect(sender, signal, this, [this, handler] { m_context.guard([&] { (this->*handler)(); }); });
+        connectGuarded(m_context, sender, signal, this, handler);
     };
     on(m_rzComboBox1, &QComboBox::activated, &TopicCatalog::rzComboBox1Change);
     on(m_RzComboBox2, &QComboBox::activated, &TopicCatalog::RzComboBox2Change);

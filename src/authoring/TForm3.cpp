@@ -4,6 +4,7 @@
 #include "RichBox.h"
 
 #include "context/AppContext.h"
+#include "context/GuardedConnect.h"
 #include "platform/TextFile.h"
 
 #include <QCloseEvent>
@@ -50,7 +51,7 @@ TForm3::TForm3(AppContext &context, QWidget *parent)
 void TForm3::wireHandlers()
 {
     auto on = [this](auto *sender, auto signal, void (TForm3::*handler)()) {
-        connect(sender, signal, this, [this, handler] { m_context.guard([&] { (this->*handler)(); }); });
+        connectGuarded(m_context, sender, signal, this, handler);
     };
     on(m_rzComboBox1, &QComboBox::activated, &TForm3::rzComboBox1Change);
     on(m_RzComboBox2, &QComboBox::activated, &TForm3::RzComboBox2Change);

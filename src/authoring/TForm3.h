@@ -79,8 +79,6 @@ private:
     void clearBoxes();
     void ensureQuestions();
     void reopenQuestions();
-    bool haveQuestionsOrSay();
-    void reloadAfterFailure();
     void showPosition();
     void updateToolbar();
 

@@ -10,7 +10,10 @@
 #include "platform/RandomGenerator.h"
 #include "platform/UrlOpener.h"
 
+#include <QDateTime>
 #include <QStringList>
+
+#include <functional>
 
 namespace vorkast {
 
@@ -55,6 +58,8 @@ public:
     bool loggedIn = false;
     quint16 topicCount = 0;
     RandomGenerator random;
+    // The one clock of the program: every window reads the time here (tests set their own).
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     EditorState editor;
 };
 

@@ -1,17 +1,18 @@
 #include "GridSync.h"
 
+#include "AppContext.h"
+
 #include "data/Query.h"
 #include "data/QueryModel.h"
 
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QTableView>
-
-#include <exception>
+#include <QTimer>
 
 namespace vorkast {
 
-void syncGridWithQuery(QTableView *view, QueryModel *model)
+void syncGridWithQuery(AppContext &context, QTableView *view, QueryModel *model)
 {
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -34,14 +35,11 @@ void syncGridWithQuery(QTableView *view, QueryModel *model)
     QObject::connect(query, &Query::currentChanged, view, showQueryRow);
     QObject::connect(model, &QAbstractItemModel::modelReset, view, showQueryRow);
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
-                     [query](const QModelIndex &current) {
+                     [&context, view, query, showQueryRow](const QModelIndex &current) {
                          if (!current.isValid() || !query->isActive() || current.row() == query->currentRow())
                              return;
-                         try {
-                             query->setCurrentRow(current.row());
-                         } catch (const std::exception &) {
-                             // Nothing is pending on a grid's row move; a failure leaves the query where it was.
-                         }
+                         if (!context.guard([&] { query->setCurrentRow(current.row()); }))
+                             QTimer::singleShot(0, view, showQueryRow);
                      });
 }
 

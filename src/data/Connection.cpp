@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DataError.h"
+#include "SqlText.h"
 #include "TextMatch.h"
 
 #include <QAtomicInt>
@@ -125,7 +126,7 @@ void Connection::registerFunctions()
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return;
     sqlite3 *h = *static_cast<sqlite3 *const *>(handle.constData());
-    sqlite3_create_collation(h, "UNOCASE", SQLITE_UTF8, nullptr, collateNoCase);
+    sqlite3_create_collation(h, kNoCaseCollation, SQLITE_UTF8, nullptr, collateNoCase);
     sqlite3_create_function(h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr,
                             nullptr);
     sqlite3_create_function(h, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr,

@@ -33,9 +33,6 @@ public:
     void commit();
     void rollback();
 
-    // Collation name to use in statements for case-insensitive text comparison.
-    static QString noCase() { return QStringLiteral("UNOCASE"); }
-
 signals:
     void aboutToClose();
 

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "core/Failure.h"
 
 namespace vorkast {
 
-// A failure of the data layer; the text is UTF-8 and meant for the user.
-class DataError : public std::runtime_error {
+// A failure of the data layer.
+class DataError : public Failure {
 public:
-    explicit DataError(const QString &message)
-        : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    using Failure::Failure;
 };
 
 } // namespace vorkast

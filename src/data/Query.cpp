@@ -308,21 +308,23 @@ QVariant Query::cell(int row, int column) const
     return m_store.get(storageRow(row), column);
 }
 
-QString Query::transientText(int row, int column) const
+QStringView Query::textView(int row, int column, QString &scratch) const
 {
-    if (row < 0 || row >= recordCount() || column < 0 || column >= m_columns.size())
-        return {};
+    if (row < 0 || row >= recordCount() || column < 0 || column >= m_columns.size()) {
+        scratch.clear();
+        return scratch;
+    }
     if (m_state == State::Browse || row != m_current) {
         const int stored = storageRow(row);
-        if (m_store.isText(stored, column)) {
-            const QStringView text = m_store.textAt(stored, column);
-            return QString::fromRawData(text.data(), text.size());
-        }
+        if (m_store.isText(stored, column))
+            return m_store.textAt(stored, column);
     }
     const QVariant v = cell(row, column);
     if (v.typeId() == QMetaType::QByteArray)
-        return QString::fromUtf8(v.toByteArray());
-    return v.isNull() ? QString() : v.toString();
+        scratch = QString::fromUtf8(v.toByteArray());
+    else
+        scratch = v.isNull() ? QString() : v.toString();
+    return scratch;
 }
 
 QVariant Query::loadBlob(int row, int column) const

@@ -29,7 +29,6 @@ public:
           QObject *parent = nullptr);
 
     QString name() const { return objectName(); }
-    Connection &connection() const { return m_connection; }
     QStringList fields() const { return m_fields; }
 
     // --- statement -------------------------------------------------------
@@ -88,9 +87,9 @@ public:
     // --- access for table models ---------------------------------------------
     int columnIndex(const QString &name) const;  // -1 when absent
     QVariant cell(int row, int column) const;    // blob columns read as null here
-    // A cell as text for immediate use while walking many rows: a text cell refers to the
-    // query's own storage without a copy, so the result must not be kept past the next change.
-    QString transientText(int row, int column) const;
+    // A cell as text without a copy: a view of the query's own storage, or of `scratch` for
+    // cells not stored as text. Valid until the query or `scratch` next changes.
+    QStringView textView(int row, int column, QString &scratch) const;
     QString tableName() const { return m_table; }
 
 signals:

@@ -107,11 +107,6 @@ bool RowStore::isText(int row, int column) const
     return m_columns[static_cast<size_t>(column)].tag[static_cast<size_t>(row)] == Text;
 }
 
-bool RowStore::isNull(int row, int column) const
-{
-    return m_columns[static_cast<size_t>(column)].tag[static_cast<size_t>(row)] == Null;
-}
-
 qint64 RowStore::integer(int row, int column) const
 {
     const Column &c = m_columns[static_cast<size_t>(column)];

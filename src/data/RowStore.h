@@ -16,9 +16,6 @@ public:
     void reset(int columns);
     void clear();
 
-    int columnCount() const { return static_cast<int>(m_columns.size()); }
-    int rowCount() const { return m_rows; }
-
     // Adds a row of nulls; returns its number.
     int appendRow();
     void set(int row, int column, const QVariant &value);
@@ -26,7 +23,6 @@ public:
     // A text cell's characters in place (no copy); an empty view for other cells.
     QStringView textAt(int row, int column) const;
     bool isText(int row, int column) const;
-    bool isNull(int row, int column) const;
     qint64 integer(int row, int column) const;
 
     // Order of two rows by one column: nulls first, numbers by value, texts without

@@ -4,10 +4,13 @@
 
 namespace vorkast {
 
+// The name of the Unicode case-insensitive collation each connection registers.
+inline constexpr char kNoCaseCollation[] = "UNOCASE";
+
 // Case-insensitive text comparison in a statement: "tema = :tema" + noCase().
 inline QString noCase()
 {
-    return QStringLiteral(" COLLATE UNOCASE");
+    return QStringLiteral(" COLLATE ") + QLatin1String(kNoCaseCollation);
 }
 
 // The escape clause that goes with likeLiteral() and likePrefix().

@@ -2,20 +2,20 @@
 
 #include "Dialogs.h"
 
+#include "core/Failure.h"
+
 #include <QString>
 
 #include <exception>
 #include <new>
-#include <stdexcept>
 #include <utility>
 
 namespace vorkast {
 
-// A failure whose text is meant for the user (UTF-8).
-class UserError : public std::runtime_error {
+// A failure of a window's or the platform's own work.
+class UserError : public Failure {
 public:
-    explicit UserError(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    using Failure::Failure;
 };
 
 // Runs a handler; a thrown error shows its text in an error box and the handler stops

@@ -122,7 +122,7 @@ void ResultsWorkbook::boldRow(int row)
         fail(e);
 }
 
-void ResultsWorkbook::write(int row, int column, const QString &text, lxw_format *format)
+void ResultsWorkbook::write(int row, int column, QStringView text, lxw_format *format)
 {
     // One buffer for all cells: converting 800,000 texts would otherwise allocate each time.
     QStringEncoder utf8(QStringEncoder::Utf8);

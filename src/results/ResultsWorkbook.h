@@ -17,8 +17,8 @@ class ResultsWorkbook {
 public:
     static constexpr int kColumns = 8;
     // The values of one result, in sheet order after the running number:
-    // FI, Klass, Test, Ocenka, Data, prav, predmet.
-    using Values = std::array<QString, kColumns - 1>;
+    // FI, Klass, Test, Ocenka, Data, prav, predmet. The texts are only read during addRow().
+    using Values = std::array<QStringView, kColumns - 1>;
 
     // The field behind each sheet column after "№", in sheet order.
     static const std::array<QString, kColumns - 1> &fields();
@@ -43,7 +43,7 @@ public:
 private:
     [[noreturn]] void fail(int error);
     void boldRow(int row);
-    void write(int row, int column, const QString &text, lxw_format *format);
+    void write(int row, int column, QStringView text, lxw_format *format);
 
     QString m_path;
     std::array<bool, kColumns> m_ticked;

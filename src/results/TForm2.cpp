@@ -4,6 +4,7 @@
 #include "ReportPanel.h"
 
 #include "context/AppContext.h"
+#include "context/GuardedConnect.h"
 #include "context/GridSync.h"
 #include "data/QueryModel.h"
 
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -118,7 +120,7 @@ void TForm2::buildControls()
     m_DBGridEh1 = new QTableView(m_gridArea);
     m_DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     m_model = new QueryModel(m_context.adores, gridColumns(), this);
-    syncGridWithQuery(m_DBGridEh1, m_model);
+    syncGridWithQuery(m_context, m_DBGridEh1, m_model);
     m_DBGridEh1->setItemDelegateForColumn(static_cast<int>(gridColumns().size()) - 1, new CheckBoxDelegate(m_DBGridEh1));
     m_DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_DBGridEh1->setTabKeyNavigation(true);
@@ -168,7 +170,7 @@ QWidget *TForm2::buildRightColumn()
     m_sMonthCalendar1->setObjectName(QStringLiteral("sMonthCalendar1"));
     m_sMonthCalendar1->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     m_sMonthCalendar1->setFirstDayOfWeek(Qt::Monday);
-    m_sMonthCalendar1->setSelectedDate(QDate::currentDate());
+    m_sMonthCalendar1->setSelectedDate(m_context.clock().date());
     m_sMonthCalendar1->setGridVisible(false);
     m_sMonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_sMonthCalendar1->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
@@ -232,7 +234,7 @@ QWidget *TForm2::buildRightColumn()
 void TForm2::connectHandlers()
 {
     auto on = [this](QPushButton *b, void (TForm2::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { m_context.guard([&] { (this->*handler)(); }); });
+        connectGuarded(m_context, b, &QPushButton::clicked, this, handler);
     };
     on(m_sBitBtn7, &TForm2::sBitBtn7Click);
     on(m_sBitBtn5, &TForm2::sBitBtn5Click);
@@ -246,28 +248,27 @@ void TForm2::connectHandlers()
     on(m_rzPanel1->m_sBitBtn10, &TForm2::sBitBtn10Click);
     on(m_rzPanel1->m_sBitBtn11, &TForm2::sBitBtn11Click);
 
-    connect(m_rzComboBox1, &QComboBox::activated, this, [this] { m_context.guard([this] { rzComboBox1Change(); }); });
-    connect(m_rzEdit1, &QLineEdit::textChanged, this, [this] { m_context.guard([this] { rzEdit1Change(); }); });
+    connectGuarded(m_context, m_rzComboBox1, &QComboBox::activated, this, &TForm2::rzComboBox1Change);
+    connectGuarded(m_context, m_rzEdit1, &QLineEdit::textChanged, this, &TForm2::rzEdit1Change);
 
     // A click on a day filters by it even when that day is already selected; a click that
     // changes the day has already filtered through the selection change.
-    connect(m_sMonthCalendar1, &QCalendarWidget::selectionChanged, this, [this] {
+    connectGuarded(m_context, m_sMonthCalendar1, &QCalendarWidget::selectionChanged, this, [this] {
         m_dateJustFiltered = true;
         QTimer::singleShot(0, this, [this] { m_dateJustFiltered = false; });
-        m_context.guard([this] { sMonthCalendar1Change(); });
+        sMonthCalendar1Change();
     });
-    connect(m_sMonthCalendar1, &QCalendarWidget::clicked, this, [this] {
+    connectGuarded(m_context, m_sMonthCalendar1, &QCalendarWidget::clicked, this, [this] {
         if (m_dateJustFiltered) {
             m_dateJustFiltered = false;
             return;
         }
-        m_context.guard([this] { sMonthCalendar1Change(); });
+        sMonthCalendar1Change();
     });
 
-    connect(m_DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        const QString field = m_model->columns().value(section).field;
-        m_context.guard([&] { DBGridEh1TitleClick(field); });
-        showSortIndicator();
+    connectGuarded(m_context, m_DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        const auto indicate = qScopeGuard([this] { showSortIndicator(); });  // also after a failed sort
+        DBGridEh1TitleClick(m_model->columns().value(section).field);
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TForm2::showSortIndicator);
     connect(m_model, &QueryModel::writeFailed, this, [this](const QString &message) { m_context.dialogs.error(message); });

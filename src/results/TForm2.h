@@ -62,7 +62,6 @@ private:
     void placeReportPanel();
     void showSortIndicator();
     void loadCurrentReport();
-    void deleteWithConfirmation();
     void seedRandom();
 
     AppContext &m_context;

@@ -4,10 +4,9 @@
 #include "ResultsWorkbook.h"
 
 #include "context/AppContext.h"
+#include "data/ResetWatch.h"
 
 #include <QCheckBox>
-#include <QDateTime>
-#include <QScopeGuard>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -38,29 +37,27 @@ void TForm2::sBitBtn1Click()
     if (!folder.isValid())
         throw UserError(QStringLiteral("Не удалось создать временную папку для файла: %1").arg(folder.errorString()));
     const QString path = folder.filePath(QStringLiteral("Результаты тестирования ")
-                                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))
+                                         + m_context.clock().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))
                                          + QStringLiteral(".xlsx"));
 
     ResultsWorkbook workbook(path, ticked);
     std::unique_ptr<Progress> progress;
     if (n > 0)
         progress = m_context.dialogs.progress(QStringLiteral("Сохранение результатов в файл…"), n + 1);
-    bool listChanged = false;
-    const QMetaObject::Connection watch
-        = connect(&results, &Query::aboutToReset, this, [&listChanged] { listChanged = true; });
-    const auto unwatch = qScopeGuard([&watch] { disconnect(watch); });
+    const ResetWatch watch(results);
 
     ResultsWorkbook::Values values;
+    std::array<QString, ResultsWorkbook::kColumns - 1> scratch;
     for (int row = 0; row < n; ++row) {
         if (row % kProgressStep == 0 && progress) {
             progress->setValue(row);
             if (progress->wasCanceled())
                 return;
-            if (listChanged)
+            if (watch.changed())
                 throw UserError(QStringLiteral("Список результатов изменился, сохранение в файл остановлено."));
         }
         for (size_t i = 0; i < columns.size(); ++i)
-            values[i] = results.transientText(row, columns[i]);  // used by addRow at once
+            values[i] = results.textView(row, columns[i], scratch[i]);
         workbook.addRow(values);
     }
     if (progress) {

@@ -5,10 +5,9 @@
 #include "ReportPanel.h"
 
 #include "context/AppContext.h"
+#include "data/ResetWatch.h"
 #include "platform/TextFile.h"
 
-#include <QDateTime>
-#include <QScopeGuard>
 
 namespace vorkast {
 
@@ -24,7 +23,7 @@ QString documentName(const Query &results, unsigned n)
 
 void TForm2::seedRandom()
 {
-    m_context.random.seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+    m_context.random.seed(static_cast<quint32>(m_context.clock().toMSecsSinceEpoch()));
 }
 
 void TForm2::loadCurrentReport()
@@ -86,17 +85,14 @@ void TForm2::sBitBtn6Click()
             progress = m_context.dialogs.progress(QStringLiteral("Сохранение документов в папку result…"),
                                                   static_cast<int>(ticked.size()));
         // Rows are found by their place in the list, so the list must not change meanwhile.
-        bool listChanged = false;
-        const QMetaObject::Connection watch
-            = connect(&results, &Query::aboutToReset, this, [&listChanged] { listChanged = true; });
-        const auto unwatch = qScopeGuard([&watch] { disconnect(watch); });
+        const ResetWatch watch(results);
         for (qsizetype i = 0; i < ticked.size(); ++i) {
             if (progress) {
                 progress->setValue(static_cast<int>(i));
                 if (progress->wasCanceled())
                     return;
             }
-            if (listChanged)
+            if (watch.changed())
                 throw UserError(QStringLiteral("Список результатов изменился, сохранение документов остановлено."));
             results.setCurrentRow(ticked[i]);
             loadCurrentReport();

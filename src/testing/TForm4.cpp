@@ -4,6 +4,7 @@
 #include "ResultReport.h"
 
 #include "context/AppContext.h"
+#include "context/GuardedConnect.h"
 #include "data/ClassTables.h"
 #include "data/Query.h"
 #include "data/QueryModel.h"
@@ -60,7 +61,6 @@ int findTopicRow(const Query &topics, const QString &title)
 TForm4::TForm4(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_context(context)
-    , m_clock([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Тестирование"));
@@ -81,25 +81,34 @@ TForm4::TForm4(AppContext &context, QWidget *parent)
     paint(m_rzPanel1, QPalette::Window, QColor(0xc9, 0xd7, 0xea));
     paint(findChild<QLabel *>(QStringLiteral("RzLabel6")), QPalette::WindowText, QColor(0x1f, 0x3a, 0x63));
 
-    connect(m_rzComboBox4, &QComboBox::activated, this, [this] { run([this] { RzComboBox4Change(); }); });
-    connect(m_rzComboBox1, &QComboBox::activated, this, [this] { run([this] { RzComboBox1Change(); }); });
-    connect(m_sDBGrid1, &QTableView::clicked, this, [this] { sDBGrid1CellClick(); });
+    connectGuarded(m_context, m_rzComboBox4, &QComboBox::activated, this, &TForm4::RzComboBox4Change);
+    connectGuarded(m_context, m_rzComboBox1, &QComboBox::activated, this, &TForm4::RzComboBox1Change);
+    connectGuarded(m_context, m_sDBGrid1, &QTableView::clicked, this, &TForm4::sDBGrid1CellClick);
     // Enter on a topic chooses it as a click does; moving with the arrows alone does not.
-    connect(m_sDBGrid1, &QTableView::activated, this, [this] { sDBGrid1CellClick(); });
-    connect(m_rzbutton3, &QPushButton::clicked, this, [this] { run([this] { RzButton3Click(); }); });
-    connect(m_sSpeedButton1, &QToolButton::clicked, this, [this] { run([this] { sSpeedButton1Click(); }); });
-    connect(m_tuda, &QPushButton::clicked, this, [this] { run([this] { tudaClick(); }); });
-    connect(m_suda, &QPushButton::clicked, this, [this] { run([this] { sudaClick(); }); });
-    connect(m_sSpinEdit1, &QSpinBox::valueChanged, this, [this] { run([this] { ApplyFontSize(); }); });
-    connect(m_rzbutton2, &QPushButton::clicked, this, [this] { run([this] { sButton1Click(); }); });
-    connect(m_sButton7, &QPushButton::clicked, this, [this] { run([this] { sButton7Click(); }); });
+    connectGuarded(m_context, m_sDBGrid1, &QTableView::activated, this, &TForm4::sDBGrid1CellClick);
+    connectGuarded(m_context, m_rzbutton3, &QPushButton::clicked, this, &TForm4::RzButton3Click);
+    connectGuarded(m_context, m_sSpeedButton1, &QToolButton::clicked, this, &TForm4::sSpeedButton1Click);
+    connectGuarded(m_context, m_tuda, &QPushButton::clicked, this, &TForm4::tudaClick);
+    connectGuarded(m_context, m_suda, &QPushButton::clicked, this, &TForm4::sudaClick);
+    connectGuarded(m_context, m_sSpinEdit1, &QSpinBox::valueChanged, this, &TForm4::ApplyFontSize);
+    connectGuarded(m_context, m_rzbutton2, &QPushButton::clicked, this, &TForm4::sButton1Click);
+    connectGuarded(m_context, m_sButton7, &QPushButton::clicked, this, &TForm4::sButton7Click);
 }
 
 TForm4::~TForm4() = default;
 
-void TForm4::run(const std::function<void()> &handler)
+void TForm4::readyForNextPupil()
 {
-    m_context.guard(handler);
+    m_rzPanel2->setVisible(true);
+    m_rzEdit1->clear();
+    Query &topics = m_context.ADOtemy;
+    topics.setActive(false);
+    topics.close();
+    topics.clearSql();
+    const QStringList classes = readLinesFile(m_context.paths.classListFile());
+    m_rzComboBox4->clear();
+    m_rzComboBox4->addItems(classes);
+    m_rzComboBox4->setCurrentIndex(-1);
 }
 
 void TForm4::showEvent(QShowEvent *event)
@@ -109,7 +118,7 @@ void TForm4::showEvent(QShowEvent *event)
         return;
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
-    run([this] { FormShow(); });
+    m_context.guard([this] { FormShow(); });
 }
 
 void TForm4::closeEvent(QCloseEvent *event)
@@ -119,7 +128,7 @@ void TForm4::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    run([this] { FormClose(); });
+    m_context.guard([this] { FormClose(); });
     QWidget::closeEvent(event);
     emit closed();
 }
@@ -129,7 +138,7 @@ bool TForm4::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (int i = 0; i < 5; ++i) {
             if (watched == m_boxes[static_cast<size_t>(i)]->viewport()) {
-                run([this, i] { toggleEnlargement(i); });
+                m_context.guard([this, i] { toggleEnlargement(i); });
                 return true;
             }
         }

@@ -35,18 +35,14 @@ public:
     explicit TForm4(AppContext &context, QWidget *parent = nullptr);
     ~TForm4() override;
 
-    // What the main window resets after the window closed.
-    QWidget *selectionScreen() const { return m_rzPanel2; }
-    QLineEdit *nameEdit() const { return m_rzEdit1; }
-    QComboBox *classChooser() const { return m_rzComboBox4; }
-
     const TestState &state() const { return m_state; }
 
-    // The clock giving the moment a test is finished (replaceable in tests).
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Ready for the next pupil: the selection screen with an empty name, the class list read
+    // again from klass.rfg with no class chosen, and the shared topic query closed.
+    void readyForNextPupil();
 
 signals:
-    // The window was closed; the main window resets what the next pupil sees.
+    // The window was closed; the main window makes it ready for the next pupil.
     void closed();
 
 protected:
@@ -61,8 +57,6 @@ private:
     void buildResultPanel();
     void buildShortcuts();
     QTextEdit *addRichBox(const char *name, int x, int y, int w, int h);
-    // Runs a user-triggered handler inside the error guard.
-    void run(const std::function<void()> &handler);
 
     // Window and selection screen.
     void FormShow();            // class and subject lists; choosers reset; the topics listed
@@ -97,7 +91,6 @@ private:
 
     AppContext &m_context;
     TestState m_state;
-    std::function<QDateTime()> m_clock;
     bool m_closeAllowed = false;
 
     // Selection screen.

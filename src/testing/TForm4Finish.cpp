@@ -77,7 +77,7 @@ void TForm4::sButton1Click()
 qint64 TForm4::SaveResultRow()
 {
     const TestState &s = m_state;
-    const QDateTime now = m_clock();
+    const QDateTime now = m_context.clock();
     m_state.finishTime = resultTimeText(now);
     ResultRow row;
     row.FI = m_rzEdit1->text();

@@ -3,6 +3,7 @@
 #include "ExitPicture.h"
 
 #include "context/AppContext.h"
+#include "context/GuardedConnect.h"
 #include "context/GridSync.h"
 #include "data/QueryModel.h"
 
@@ -96,7 +97,7 @@ void TForm4::buildSelectionScreen()
                                   {GridColumn{QStringLiteral("tema"), QString(), 380},
                                    GridColumn{QStringLiteral("vopr"), QString(), 45}},
                                   m_sDBGrid1);
-    syncGridWithQuery(m_sDBGrid1, m_topicModel);
+    syncGridWithQuery(m_context, m_sDBGrid1, m_topicModel);
     m_sDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_sDBGrid1->horizontalHeader()->hide();
     m_sDBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -200,7 +201,7 @@ void TForm4::buildTestScreen()
         rb->setAccessibleName(QString(QChar(u'a' + p)));
         rb->setGeometry(5, tops[p], 30, 30);
         m_answerGroup->addButton(rb, p + 1);
-        connect(rb, &QRadioButton::clicked, this, [this] { run([this] { StoreChosenAnswer(); }); });
+        connectGuarded(m_context, rb, &QRadioButton::clicked, this, &TForm4::StoreChosenAnswer);
         m_rb[static_cast<size_t>(p)] = rb;
     }
 

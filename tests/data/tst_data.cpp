@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 using namespace vorkast;
@@ -330,17 +331,29 @@ private slots:
         Query q(*results, QStringLiteral("adores"), QStringLiteral("select * from result"), {QStringLiteral("FI")});
         QueryModel model(q, {{QStringLiteral("FI"), QStringLiteral("ФИ"), 150, false},
                              {QStringLiteral("galka"), QStringLiteral("Выбор"), 35, true}});
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
         QCOMPARE(model.rowCount(), 0);
         q.replaceStatement({QStringLiteral("select * from result"), QStringLiteral("order by FI")});
+        QCOMPARE(resets.count(), 1);
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("А"));
         QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Выбор"));
+
+        // A tick is written at once and the views are told which row changed.
         QVERIFY(model.setData(model.index(1, 1), Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(model.index(1, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QCOMPARE(fx->column(DatabaseKind::Results, QStringLiteral("SELECT galka FROM result WHERE FI = 'Б'")).value(0).toInt(), 1);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex(), model.index(1, 0));
+        QCOMPARE(changes.first().at(1).toModelIndex(), model.index(1, 1));
+
         q.setSort(QStringLiteral("[FI] DESC"));
+        QCOMPARE(resets.count(), 2);
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Б"));
         q.close();
+        QCOMPARE(resets.count(), 3);
         QCOMPARE(model.rowCount(), 0);
     }
 };

@@ -37,10 +37,10 @@ std::array<bool, 8> allTicked()
     return t;
 }
 
-ResultsWorkbook::Values values(const QString &fi, const QString &klass)
+// A row of views: `fi` and `klass` must outlive the addRow() call they are passed to.
+ResultsWorkbook::Values values(QStringView fi, QStringView klass)
 {
-    return {fi, klass, QStringLiteral("Дроби"), QStringLiteral("5"), QStringLiteral("05.03.2014"),
-            QStringLiteral("9 из 10"), QStringLiteral("Математика")};
+    return {fi, klass, u"Дроби", u"5", u"05.03.2014", u"9 из 10", u"Математика"};
 }
 
 // Widths as stored: libxlsxwriter adds the cell padding to a visible width.
@@ -110,8 +110,6 @@ private slots:
         QTextDocument doc;
         rtf::read(f.readAll(), doc);
         const QTextCharFormat format = QTextCursor(doc.firstBlock()).block().begin().fragment().charFormat();
-        if (!format.fontFamilies().toStringList().contains(QStringLiteral("Tahoma")) && !format.font().bold())
-            QSKIP("the rich-text writer in this build keeps no fonts");
         QVERIFY(format.fontFamilies().toStringList().contains(QStringLiteral("Tahoma")));
         QVERIFY(format.font().bold());
         QCOMPARE(qRound(format.fontPointSize()), 12);
@@ -141,7 +139,7 @@ private slots:
     void workbookAllColumns()
     {
         if (!canReadWorkbooks())
-            QSKIP("python3-openpyxl is not installed");
+            QFAIL("python3-openpyxl is not installed (scripts/install-deps.sh installs it)");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Результаты.xlsx"));
         ResultsWorkbook book(path, allTicked());
@@ -191,7 +189,7 @@ private slots:
     {
         QFETCH(int, unticked);
         if (!canReadWorkbooks())
-            QSKIP("python3-openpyxl is not installed");
+            QFAIL("python3-openpyxl is not installed (scripts/install-deps.sh installs it)");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.xlsx"));
         auto ticked = allTicked();
@@ -219,7 +217,7 @@ private slots:
     void workbookEmpty()
     {
         if (!canReadWorkbooks())
-            QSKIP("python3-openpyxl is not installed");
+            QFAIL("python3-openpyxl is not installed (scripts/install-deps.sh installs it)");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.xlsx"));
         ResultsWorkbook(path, allTicked()).close();

@@ -80,7 +80,7 @@ private slots:
     void initTestCase()
     {
         if (!canReadWorkbooks())
-            QSKIP("python3-openpyxl is not installed");
+            QFAIL("python3-openpyxl is not installed (scripts/install-deps.sh installs it)");
     }
 
     void filteredAndSortedListInItsOrder()

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 using namespace vorkast;
@@ -36,6 +37,8 @@ struct Window {
     {
         fx.start();
         form = fx.app->form2();
+        // Checks every signal the grid's model sends against what the model then reports.
+        new QAbstractItemModelTester(grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, form);
     }
     void open() { fx.app->form1()->N7Click(); }
     Query &adores() { return fx.context().adores; }
@@ -383,10 +386,13 @@ private slots:
         seedList(w.fx);
         w.start();
         w.open();
+        QSignalSpy changes(w.grid()->model(), &QAbstractItemModel::dataChanged);
         w.clickCell(2, 8);
         QCOMPARE(w.fx.column(DatabaseKind::Results, "SELECT galka FROM result WHERE FI = ?", {"Васильева Вера"}),
                  QVariantList{1});
         QCOMPARE(w.grid()->model()->index(2, 8).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(changes.count(), 1);  // the grid repaints the ticked row
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), 2);
         w.clickCell(2, 8);
         QCOMPARE(w.fx.column(DatabaseKind::Results, "SELECT galka FROM result WHERE FI = ?", {"Васильева Вера"}),
                  QVariantList{0});

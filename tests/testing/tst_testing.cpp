@@ -45,7 +45,7 @@ struct Window {
     {
         fx.app->form1()->menuItem(QStringLiteral("N2"))->trigger();
         form = fx.app->form4();
-        form->setClock([] { return kFinish; });
+        fx.context().clock = [] { return kFinish; };
         QVERIFY(form->isVisible());
     }
     template <typename T>
@@ -513,6 +513,7 @@ private slots:
         w.open();
         w.start(QStringLiteral("Орловой"));
         auto *question = w.get<QTextEdit>("RxRichEdit1");
+        QVERIFY(!question->toPlainText().isEmpty());
         QVERIFY(!allTextAt(question, 20));  // question 1 keeps the sizes stored with it
 
         w.get<QSpinBox>("sSpinEdit1")->setValue(20);

@@ -1,11 +1,14 @@
 #include "Connection.h"
 
 #include "DataError.h"
+#include "NetworkFileSystem.h"
+#include "ServerLocation.h"
 #include "SqlText.h"
 #include "TextMatch.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -72,12 +75,34 @@ Connection::~Connection()
     close();
 }
 
-void Connection::open(const QString &path)
+void Connection::open(const QString &location)
 {
     close();
-    const QFileInfo info(path);
-    if (path.isEmpty())
+    if (location.isEmpty())
         throw DataError(QStringLiteral("Не указан путь к базе данных %1.").arg(kindName(m_kind)));
+    if (isServerLocation(location))
+        openServer(location);
+    else
+        openFile(location);
+}
+
+void Connection::checkTables(QSqlDatabase &db, QString &failure) const
+{
+    if (!failure.isEmpty())
+        return;
+    try {
+        const QString missing = missingTable(db, m_kind);
+        if (!missing.isEmpty())
+            failure = QStringLiteral("в базе нет таблицы «%1» — это не база данных %2 Vorkast")
+                          .arg(missing, kindName(m_kind));
+    } catch (const DataError &e) {
+        failure = e.message();
+    }
+}
+
+void Connection::openFile(const QString &path)
+{
+    const QFileInfo info(path);
     if (!info.isFile())
         throw DataError(QStringLiteral("Файл базы данных не найден: %1").arg(path));
 
@@ -91,19 +116,14 @@ void Connection::open(const QString &path)
             failure = db.lastError().text();
         // The tables are checked before anything is written, so a refused file stays as it was
         // (on a file that is not SQLite this fails with "file is not a database").
+        checkTables(db, failure);
         if (failure.isEmpty()) {
-            try {
-                const QString missing = missingTable(db, m_kind);
-                if (!missing.isEmpty())
-                    failure = QStringLiteral("в файле нет таблицы «%1» — это не база данных %2 Vorkast")
-                                  .arg(missing, kindName(m_kind));
-            } catch (const DataError &e) {
-                failure = e.message();
-            }
-        }
-        if (failure.isEmpty()) {
+            // WAL needs memory shared by every process using the file, which hosts sharing a
+            // network file system do not have: there the rollback journal keeps the file sound.
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            const QString mode = isOnNetworkFileSystem(info.absoluteFilePath()) ? QStringLiteral("DELETE")
+                                                                                 : QStringLiteral("WAL");
+            if (!q.exec(QStringLiteral("PRAGMA journal_mode=") + mode))
                 failure = q.lastError().text();
             // A page cache large enough for a school's whole results table keeps repeated
             // filters in memory instead of reading the file again (taken only as pages are read).
@@ -116,8 +136,75 @@ void Connection::open(const QString &path)
             throw DataError(QStringLiteral("Не удалось открыть базу данных %1: %2").arg(path, failure));
         }
     }
+    m_engine = Engine::SQLite;
     m_path = info.absoluteFilePath();
     registerFunctions();
+}
+
+void Connection::openServer(const QString &uri)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        QString failure;
+        if (!db.isValid()) {
+            failure = QStringLiteral("не установлен драйвер PostgreSQL для Qt (пакет libqt6sql6-psql)");
+        } else {
+            try {
+                configureServer(db, uri);
+                if (!db.open())
+                    failure = db.lastError().text().trimmed();
+            } catch (const DataError &e) {
+                failure = e.message();
+            }
+        }
+        checkTables(db, failure);
+        if (!failure.isEmpty()) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw DataError(
+                QStringLiteral("Не удалось открыть базу данных %1: %2").arg(serverLabel(uri), failure));
+        }
+    }
+    m_engine = Engine::PostgreSQL;
+    m_path = uri;
+}
+
+QString Connection::identifier(const QString &name) const
+{
+    // The server folds names written without quotes to lower case, as the tables were created.
+    const QString stored = m_engine == Engine::PostgreSQL ? name.toLower() : name;
+    return QLatin1Char('"') + QString(stored).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString Connection::adapt(const QString &statement) const
+{
+    if (m_engine == Engine::SQLite)
+        return statement;
+    static const QRegularExpression like(QStringLiteral("\\bLIKE\\b"), QRegularExpression::CaseInsensitiveOption);
+    return QString(statement).replace(like, QStringLiteral("ILIKE"));
+}
+
+QVector<Connection::TableColumn> Connection::tableColumns(const QString &table) const
+{
+    QSqlQuery q(database());
+    QVector<TableColumn> columns;
+    if (m_engine == Engine::PostgreSQL) {
+        q.prepare(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+                                 "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"));
+        q.addBindValue(table.toLower());
+        if (!q.exec())
+            return columns;
+        while (q.next())
+            columns.push_back({q.value(0).toString(), q.value(1).toString() == QLatin1String("bytea")});
+        return columns;
+    }
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(identifier(table))))
+        return columns;
+    while (q.next())
+        columns.push_back(
+            {q.value(1).toString(), q.value(2).toString().compare(QLatin1String("BLOB"), Qt::CaseInsensitive) == 0});
+    return columns;
 }
 
 void Connection::registerFunctions()

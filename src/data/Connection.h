@@ -5,11 +5,13 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
 
 namespace vorkast {
 
-// One database file. Opening never creates a file: a missing file, a file that is
-// not a database or a database without this kind's tables fails with a readable text.
+// One database: a SQLite file or a PostgreSQL server database. Opening never creates a file:
+// a missing file, a file that is not a database, an unreachable server or a database without
+// this kind's tables fails with a readable text.
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -19,12 +21,25 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Closes any open file, then opens `path`; throws DataError on failure (left closed).
-    void open(const QString &path);
+    // Closes any open database, then opens `location` (a file path or a postgresql:// URI);
+    // throws DataError on failure (left closed).
+    void open(const QString &location);
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }
     DatabaseKind kind() const { return m_kind; }
+    Engine engine() const { return m_engine; }
+
+    // A table or column name as the engine stores it, quoted for a statement.
+    QString identifier(const QString &name) const;
+    // A statement written for SQLite in the form the engine runs: LIKE without regard to case.
+    QString adapt(const QString &statement) const;
+    // The columns of `table` in their order; empty when there is no such table.
+    struct TableColumn {
+        QString name;
+        bool blob = false;
+    };
+    QVector<TableColumn> tableColumns(const QString &table) const;
 
     // The open database; throws DataError when closed.
     QSqlDatabase database() const;
@@ -37,9 +52,14 @@ signals:
     void aboutToClose();
 
 private:
+    void openFile(const QString &path);
+    void openServer(const QString &uri);
+    // Refuses a database without this kind's tables; `failure` gets the reason.
+    void checkTables(QSqlDatabase &db, QString &failure) const;
     void registerFunctions();
 
     DatabaseKind m_kind;
+    Engine m_engine = Engine::SQLite;
     QString m_name;
     QString m_path;
 };

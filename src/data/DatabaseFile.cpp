@@ -1,6 +1,7 @@
 #include "DatabaseFile.h"
 
 #include "DataError.h"
+#include "ServerLocation.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -40,6 +41,29 @@ void createDatabaseFile(const QString &path, DatabaseKind kind)
         QFile::remove(path);
         throw DataError(QStringLiteral("Не удалось создать базу данных %1: %2").arg(path, failure));
     }
+}
+
+void createServerDatabase(const QString &uri, DatabaseKind kind)
+{
+    const QString name = QStringLiteral("vorkast-create-%1").arg(g_counter.fetchAndAddRelaxed(1));
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        try {
+            configureServer(db, uri);
+            if (!db.open())
+                throw DataError(db.lastError().text().trimmed());
+            if (missingTable(db, kind) != requiredTables(kind).constFirst())
+                throw DataError(QStringLiteral("в базе уже есть таблицы Vorkast"));
+            createSchema(db, kind);
+        } catch (const DataError &e) {
+            failure = e.message();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw DataError(QStringLiteral("Не удалось создать базу данных %1: %2").arg(serverLabel(uri), failure));
 }
 
 } // namespace vorkast

@@ -16,11 +16,6 @@ namespace {
 
 const QString kKey = QStringLiteral("index");
 
-QString quoted(const QString &identifier)
-{
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 bool isNumber(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -101,17 +96,13 @@ void Query::prepareColumns(QString &statement)
     const auto match = re.match(statement);
     if (!match.hasMatch())
         return;
-    QSqlQuery info(m_connection.database());
-    if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(match.captured(1)))))
-        return;
     QStringList columns;
     QVector<bool> lazy;
     bool hasKey = false;
-    while (info.next()) {
-        const QString column = info.value(1).toString();
-        columns << column;
-        lazy << (info.value(2).toString().compare(QLatin1String("BLOB"), Qt::CaseInsensitive) == 0);
-        hasKey = hasKey || column == kKey;
+    for (const Connection::TableColumn &c : m_connection.tableColumns(match.captured(1))) {
+        columns << c.name;
+        lazy << c.blob;
+        hasKey = hasKey || c.name == kKey;
     }
     if (columns.isEmpty() || !hasKey)
         return;  // unknown table: let the database report it
@@ -120,9 +111,9 @@ void Query::prepareColumns(QString &statement)
     m_lazy = lazy;
     QStringList selected;
     for (int i = 0; i < columns.size(); ++i)
-        selected << (lazy[i] ? QStringLiteral("NULL") : quoted(columns[i]));
+        selected << (lazy[i] ? QStringLiteral("NULL") : m_connection.identifier(columns[i]));
     statement = QStringLiteral("SELECT ") + selected.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-        + quoted(m_table) + match.captured(2);
+        + m_connection.identifier(m_table) + match.captured(2);
 }
 
 void Query::open()
@@ -133,6 +124,8 @@ void Query::open()
     m_columns.clear();
     m_lazy.clear();
     prepareColumns(statement);
+
+    statement = m_connection.adapt(statement);
 
     QSqlQuery q(m_connection.database());
     q.setForwardOnly(true);
@@ -333,7 +326,7 @@ QVariant Query::loadBlob(int row, int column) const
     if (k == m_blobKey && column == m_blobColumn)
         return m_blobValue;
     QSqlQuery q(m_connection.database());
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"index\" = ?").arg(quoted(m_columns[column]), quoted(m_table)));
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"index\" = ?").arg(m_connection.identifier(m_columns[column]), m_connection.identifier(m_table)));
     q.addBindValue(k);
     if (!q.exec())
         throw DataError(queryError(q));
@@ -450,9 +443,9 @@ void Query::readRowInto(qint64 key, int row)
 {
     QStringList selected;
     for (int i = 0; i < m_columns.size(); ++i)
-        selected << (m_lazy[i] ? QStringLiteral("NULL") : quoted(m_columns[i]));
+        selected << (m_lazy[i] ? QStringLiteral("NULL") : m_connection.identifier(m_columns[i]));
     QSqlQuery q(m_connection.database());
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"index\" = ?").arg(selected.join(QLatin1Char(',')), quoted(m_table)));
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"index\" = ?").arg(selected.join(QLatin1Char(',')), m_connection.identifier(m_table)));
     q.addBindValue(key);
     if (!q.exec())
         throw DataError(queryError(q));
@@ -472,23 +465,26 @@ void Query::post()
     QVariantList values;
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_modified[i]) {
-            names << quoted(m_columns[i]);
+            names << m_connection.identifier(m_columns[i]);
             values << m_buffer[i];
         }
     }
     QSqlQuery q(m_connection.database());
     if (m_state == State::Insert) {
-        const QString sql = names.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
+        QString sql = names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_connection.identifier(m_table))
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoted(m_table), names.join(QLatin1Char(',')),
+                  .arg(m_connection.identifier(m_table), names.join(QLatin1Char(',')),
                        QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        const bool server = m_connection.engine() == Engine::PostgreSQL;
+        if (server)
+            sql += QStringLiteral(" RETURNING \"index\"");  // the server gives no last insert id
         q.prepare(sql);
         for (const QVariant &v : values)
             q.addBindValue(v);
         if (!q.exec())
             throw DataError(queryError(q));
-        const qint64 newKey = q.lastInsertId().toLongLong();
+        const qint64 newKey = server ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
         const int row = m_store.appendRow();
         readRowInto(newKey, row);
         emit aboutToReset();
@@ -505,7 +501,7 @@ void Query::post()
         QStringList sets;
         for (const QString &n : names)
             sets << n + QStringLiteral(" = ?");
-        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"index\" = ?").arg(quoted(m_table), sets.join(QLatin1Char(','))));
+        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"index\" = ?").arg(m_connection.identifier(m_table), sets.join(QLatin1Char(','))));
         for (const QVariant &v : values)
             q.addBindValue(v);
         q.addBindValue(k);
@@ -546,7 +542,7 @@ void Query::remove()
     if (m_table.isEmpty())
         throw DataError(QStringLiteral("%1: из этого набора данных нельзя удалять записи.").arg(objectName()));
     QSqlQuery q(m_connection.database());
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE \"index\" = ?").arg(quoted(m_table)));
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE \"index\" = ?").arg(m_connection.identifier(m_table)));
     q.addBindValue(key());
     if (!q.exec())
         throw DataError(queryError(q));

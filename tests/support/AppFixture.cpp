@@ -3,11 +3,13 @@
 #include "data/ClassTables.h"
 #include "data/DatabaseFile.h"
 #include "data/DataError.h"
+#include "data/ServerLocation.h"
 #include "platform/DefaultLists.h"
 #include "platform/TextFile.h"
 #include "richtext/RtfWriter.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
@@ -17,6 +19,29 @@ namespace vorkast::test {
 
 namespace {
 QAtomicInt g_fixtures;
+
+// Runs one statement on the test server outside any fixture's schema.
+void onServer(const QString &statement)
+{
+    const QString name = QStringLiteral("fixture-server");
+    {
+        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name)
+                                                       : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!db.isOpen()) {
+            configureServer(db, testServer());
+            if (!db.open())
+                qFatal("test server: %s", qPrintable(db.lastError().text()));
+        }
+        QSqlQuery q(db);
+        if (!q.exec(statement))
+            qFatal("test server: %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+    }
+}
+} // namespace
+
+QString testServer()
+{
+    return qEnvironmentVariable("VORKAST_TEST_SERVER");
 }
 
 AppFixture::AppFixture()
@@ -27,10 +52,22 @@ AppFixture::AppFixture()
     root.mkpath(QStringLiteral("work"));
     binDir = root.filePath(QStringLiteral("bin"));
     workDir = root.filePath(QStringLiteral("work"));
-    testsPath = root.filePath(QStringLiteral("testy.tsb"));
-    resultsPath = root.filePath(QStringLiteral("resultaty.tsb"));
-    createDatabaseFile(testsPath, DatabaseKind::Tests);
-    createDatabaseFile(resultsPath, DatabaseKind::Results);
+    if (testServer().isEmpty()) {
+        testsPath = root.filePath(QStringLiteral("testy.tsb"));
+        resultsPath = root.filePath(QStringLiteral("resultaty.tsb"));
+        createDatabaseFile(testsPath, DatabaseKind::Tests);
+        createDatabaseFile(resultsPath, DatabaseKind::Results);
+    } else {
+        // Both kinds in one server database, in a schema of this fixture's own.
+        m_schema = QStringLiteral("fixture_%1_%2").arg(QCoreApplication::applicationPid()).arg(g_fixtures.loadRelaxed());
+        onServer(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+        onServer(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+        const QString base = testServer();
+        testsPath = resultsPath = base + (base.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'))
+            + QStringLiteral("options=-csearch_path%3D") + m_schema;
+        createServerDatabase(testsPath, DatabaseKind::Tests);
+        createServerDatabase(resultsPath, DatabaseKind::Results);
+    }
     writeConfig(resultsPath, testsPath);
     writeLists(defaultSubjectList(), defaultClassList());
 }
@@ -45,6 +82,8 @@ AppFixture::~AppFixture()
             QSqlDatabase::removeDatabase(name);
         }
     }
+    if (!m_schema.isEmpty())
+        onServer(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
 }
 
 void AppFixture::writeConfig(const QString &path1, const QString &path2)
@@ -95,9 +134,16 @@ QSqlDatabase AppFixture::database(DatabaseKind kind)
     const QString name = m_connectionPrefix + (kind == DatabaseKind::Tests ? "tests" : "results");
     if (QSqlDatabase::contains(name))
         return QSqlDatabase::database(name);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    db.setDatabaseName(kind == DatabaseKind::Tests ? testsPath : resultsPath);
+    const QString location = kind == DatabaseKind::Tests ? testsPath : resultsPath;
+    QSqlDatabase db;
+    if (isServerLocation(location)) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        configureServer(db, location);
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setDatabaseName(location);
+    }
     if (!db.open())
         qFatal("fixture database: %s", qPrintable(db.lastError().text()));
     return db;
@@ -124,12 +170,18 @@ QVariantList AppFixture::column(DatabaseKind kind, const QString &statement, con
     return out;
 }
 
+qint64 AppFixture::insert(DatabaseKind kind, const QString &statement, const QVariantList &values)
+{
+    if (!isServerLocation(kind == DatabaseKind::Tests ? testsPath : resultsPath))
+        return sql(kind, statement, values).lastInsertId().toLongLong();
+    QSqlQuery q = sql(kind, statement + QStringLiteral(" RETURNING \"index\""), values);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
 qint64 AppFixture::addTopic(const QString &title, const QString &klass, const QString &subject, const QString &vopr)
 {
-    return sql(DatabaseKind::Tests, QStringLiteral("INSERT INTO temy (tema, klass, predmet, vopr) VALUES (?, ?, ?, ?)"),
-               {title, klass, subject, vopr.isNull() ? QVariant() : QVariant(vopr)})
-        .lastInsertId()
-        .toLongLong();
+    return insert(DatabaseKind::Tests, QStringLiteral("INSERT INTO temy (tema, klass, predmet, vopr) VALUES (?, ?, ?, ?)"),
+                  {title, klass, subject, vopr.isNull() ? QVariant() : QVariant(vopr)});
 }
 
 qint64 AppFixture::addQuestion(const QString &klass, const QString &title, const QString &subject,
@@ -143,13 +195,11 @@ qint64 AppFixture::addQuestion(const QString &klass, const QString &title, const
     }
     values << title << subject;
     const QString table = classTableName(klass.toInt());
-    return sql(DatabaseKind::Tests,
-               QStringLiteral("INSERT INTO %1 (vopros, otvet1, otvet2, otvet3, otvet4, tema, predmet) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?)")
-                   .arg(table),
-               values)
-        .lastInsertId()
-        .toLongLong();
+    return insert(DatabaseKind::Tests,
+                  QStringLiteral("INSERT INTO %1 (vopros, otvet1, otvet2, otvet3, otvet4, tema, predmet) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?)")
+                      .arg(table),
+                  values);
 }
 
 qint64 AppFixture::addTest(const QString &title, const QString &klass, const QString &subject, int count)
@@ -166,10 +216,8 @@ qint64 AppFixture::addTest(const QString &title, const QString &klass, const QSt
 
 qint64 AppFixture::addAdmin(const QString &login, const QString &password)
 {
-    return sql(DatabaseKind::Results, QStringLiteral("INSERT INTO pass (name, parol) VALUES (?, ?)"),
-               {login, password})
-        .lastInsertId()
-        .toLongLong();
+    return insert(DatabaseKind::Results, QStringLiteral("INSERT INTO pass (name, parol) VALUES (?, ?)"),
+                  {login, password});
 }
 
 } // namespace vorkast::test

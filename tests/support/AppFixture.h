@@ -15,6 +15,10 @@
 
 namespace vorkast::test {
 
+// The PostgreSQL server the tests run against (VORKAST_TEST_SERVER, a postgresql:// URI), or
+// empty when they run on SQLite files.
+QString testServer();
+
 // A temporary installation: bin/ with config.ini, work/ with the list files, fresh
 // tests and results databases, fake dialogs and URL opener, and the program over them.
 class AppFixture {
@@ -46,6 +50,9 @@ public:
     QSqlQuery sql(DatabaseKind kind, const QString &statement, const QVariantList &values = {});
     QVariantList column(DatabaseKind kind, const QString &statement, const QVariantList &values = {});
 
+    // An INSERT with bound values; returns the new row's key.
+    qint64 insert(DatabaseKind kind, const QString &statement, const QVariantList &values);
+
     qint64 addTopic(const QString &title, const QString &klass, const QString &subject, const QString &vopr);
     // A question whose five texts are plain texts stored as RTF.
     qint64 addQuestion(const QString &klass, const QString &title, const QString &subject,
@@ -59,6 +66,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_connectionPrefix;
+    QString m_schema;  // this fixture's schema on the test server
 };
 
 // The child of `root` with the object name `name`; fails the test when missing.

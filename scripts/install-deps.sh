@@ -9,7 +9,8 @@ libsqlite3-dev sqlite3 libxlsxwriter-dev zlib1g-dev
 clang libclang-rt-14-dev
 python3 python3-openpyxl
 fonts-dejavu-core fonts-liberation fonts-comic-neue
-xvfb xauth imagemagick xdotool"
+xvfb xauth imagemagick xdotool
+desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db"
 
 missing=""
 for p in $PACKAGES; do

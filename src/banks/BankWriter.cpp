@@ -1,0 +1,93 @@
+#include "BankWriter.h"
+
+#include "BankText.h"
+#include "SheetReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <xlsxwriter.h>
+
+namespace vorkast::banks {
+
+namespace {
+
+[[noreturn]] void writeFailure(const QString &path, const QString &why)
+{
+    throw BankError(QStringLiteral("Не удалось записать файл «%1»: %2.").arg(QDir::toNativeSeparators(path), why));
+}
+
+void saveBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        writeFailure(path, file.errorString());
+}
+
+}  // namespace
+
+void writeXlsx(const QString &path, const QVector<BankQuestion> &questions, QStringList *notes)
+{
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        writeFailure(path, QStringLiteral("не удалось начать книгу"));
+    lxw_worksheet *sheet = workbook_add_worksheet(book, QStringLiteral("Вопросы").toUtf8().constData());
+    lxw_format *bold = workbook_add_format(book);
+    lxw_format *wrap = workbook_add_format(book);
+    format_set_bold(bold);
+    format_set_text_wrap(wrap);
+    format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
+    lxw_error error = worksheet_set_column(sheet, 0, 0, 60, wrap);
+    if (error == LXW_NO_ERROR)
+        error = worksheet_set_column(sheet, 1, 4, 30, wrap);
+    auto put = [&](int row, int column, const QString &text, lxw_format *format) {
+        if (error == LXW_NO_ERROR)
+            error = worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                           text.toUtf8().constData(), format);
+    };
+    const QStringList captions = sheetCaptions();
+    for (int c = 0; c < captions.size(); ++c)
+        put(0, c, captions[c], bold);
+    for (int i = 0; i < questions.size(); ++i) {
+        const BankQuestion &q = questions[i];
+        bool pictures = false;
+        bool formatting = false;
+        const QString *texts[] = {&q.question, &q.correct, &q.wrong[0], &q.wrong[1], &q.wrong[2]};
+        for (int c = 0; c < 5; ++c) {
+            const PlainText p = plainOf(*texts[c]);
+            pictures = pictures || p.pictures;
+            formatting = formatting || p.formatting;
+            put(i + 1, c, p.text.isEmpty() && p.pictures ? QStringLiteral("(рисунок)") : p.text, nullptr);
+        }
+        if ((pictures || formatting) && notes)
+            *notes << lostNote(i + 1, pictures, formatting);
+    }
+    if (error != LXW_NO_ERROR) {
+        lxw_workbook_free(book);
+        writeFailure(path, QString::fromUtf8(lxw_strerror(error)));
+    }
+    error = workbook_close(book);
+    if (error != LXW_NO_ERROR) {
+        QFile::remove(path);
+        writeFailure(path, QString::fromUtf8(lxw_strerror(error)));
+    }
+}
+
+QStringList writeBankFile(const QString &path, BankFormat format, const QVector<BankQuestion> &questions)
+{
+    QStringList notes;
+    switch (format) {
+    case BankFormat::Gift: saveBytes(path, writeGift(questions, &notes)); break;
+    case BankFormat::Aiken: saveBytes(path, writeAiken(questions, &notes)); break;
+    case BankFormat::MoodleXml: saveBytes(path, writeMoodleXml(questions)); break;
+    case BankFormat::Xlsx: writeXlsx(path, questions, &notes); break;
+    case BankFormat::Csv:
+    case BankFormat::Ods:
+        throw BankError(QStringLiteral("Запись в формате %1 не поддерживается.").arg(formatName(format)));
+    }
+    return notes;
+}
+
+}  // namespace vorkast::banks

@@ -1,0 +1,587 @@
+// Question banks: the readers of each format on hand-written files, sheets made here, round
+// trips through every format, damaged files, and storing an import in one transaction.
+#include "banks/BankReader.h"
+#include "banks/BankStore.h"
+#include "banks/BankText.h"
+#include "banks/BankWriter.h"
+#include "banks/SheetReader.h"
+#include "data/Connection.h"
+#include "support/AppFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+using namespace vorkast;
+using namespace vorkast::banks;
+
+namespace {
+
+const QString kData = QStringLiteral(VORKAST_TEST_DATA "/banks/");
+
+const char kPng[]
+    = "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGP4z8AARwzEcQCukw/x0F8jngAAAABJRU5ErkJggg==";
+
+QString plain(const QString &html)
+{
+    return plainOf(html).text;
+}
+
+// The five plain texts of a question: question, correct, three wrong.
+QStringList texts(const BankQuestion &q)
+{
+    return {plain(q.question), plain(q.correct), plain(q.wrong[0]), plain(q.wrong[1]), plain(q.wrong[2])};
+}
+
+BankQuestion question(const QString &q, const QString &right, const QString &w1, const QString &w2, const QString &w3)
+{
+    return {q, right, {w1, w2, w3}};
+}
+
+// Questions that exercise every writer: escapes, line breaks, quotes, formatting, a picture.
+QVector<BankQuestion> sampleQuestions()
+{
+    return {
+        question(plainToHtml(QStringLiteral("Сколько будет 2 + 2 = ?")), QStringLiteral("4"), QStringLiteral("5"),
+                 QStringLiteral("22"), QStringLiteral("3")),
+        question(plainToHtml(QStringLiteral("Знаки ~ = # { } : \\ и \"кавычки\"; точка с запятой")),
+                 plainToHtml(QStringLiteral("a ~ b")), plainToHtml(QStringLiteral("c = d")),
+                 plainToHtml(QStringLiteral("e # f")), plainToHtml(QStringLiteral("{g}: h"))),
+        question(QStringLiteral("Какой <b>цвет</b> у <i>неба</i>?"), QStringLiteral("<u>голубой</u>"),
+                 QStringLiteral("зелёный"), QStringLiteral("красный"),
+                 QStringLiteral("<span style=\"color:#ff0000\">жёлтый</span>")),
+        question(QStringLiteral("Что на рисунке? <img src=\"data:image/png;base64,%1\">").arg(QLatin1String(kPng)),
+                 QStringLiteral("Красный квадрат"), QStringLiteral("Синий круг"), QStringLiteral("Пусто"),
+                 QStringLiteral("Звезда")),
+    };
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return f.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// Rows written as a workbook by libxlsxwriter, strings and one number.
+void makeXlsx(const QString &path, const QList<QStringList> &rows)
+{
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Лист1");
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c) {
+            bool number = false;
+            const double v = rows[r][c].toDouble(&number);
+            if (number)
+                worksheet_write_number(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), v, nullptr);
+            else if (!rows[r][c].isEmpty())
+                worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
+                                       rows[r][c].toUtf8().constData(), nullptr);
+        }
+    }
+    QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+}
+
+// An OpenDocument spreadsheet with the rows, packed with minizip as LibreOffice lays it out:
+// repeated empty cells and rows, a cell of two paragraphs with spaces as <text:s>.
+void makeOds(const QString &path, const QList<QStringList> &rows)
+{
+    QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                         "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+                         "<office:body><office:spreadsheet><table:table table:name=\"Лист1\">";
+    for (const QStringList &row : rows) {
+        content += "<table:table-row>";
+        for (const QString &cell : row) {
+            if (cell.isEmpty()) {
+                content += "<table:table-cell/>";
+                continue;
+            }
+            content += "<table:table-cell office:value-type=\"string\">";
+            for (const QString &p : cell.split(QLatin1Char('\n'))) {
+                QString escaped = p.toHtmlEscaped();
+                escaped.replace(QStringLiteral("  "), QStringLiteral(" <text:s/>"));
+                content += "<text:p>" + escaped.toUtf8() + "</text:p>";
+            }
+            content += "</table:table-cell>";
+        }
+        content += "<table:table-cell table:number-columns-repeated=\"1019\"/></table:table-row>";
+    }
+    content += "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell "
+               "table:number-columns-repeated=\"1024\"/></table:table-row>"
+               "</table:table></office:spreadsheet></office:body></office:document-content>";
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    QVERIFY(zip);
+    const QList<QPair<QByteArray, QByteArray>> parts
+        = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}};
+    for (const auto &[name, bytes] : parts) {
+        const int method = name == "mimetype" ? 0 : Z_DEFLATED;  // the mimetype is stored, first
+        QCOMPARE(zipOpenNewFileInZip(zip, name.constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, method,
+                                     Z_DEFAULT_COMPRESSION),
+                 ZIP_OK);
+        QCOMPARE(zipWriteInFileInZip(zip, bytes.constData(), static_cast<unsigned>(bytes.size())), ZIP_OK);
+        QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+}
+
+}  // namespace
+
+class TestBanks : public QObject {
+    Q_OBJECT
+private slots:
+    void giftEntries_data();
+    void giftEntries();
+    void giftKeepsFormattingAndNotes();
+    void aikenEntries();
+    void encodings_data();
+    void encodings();
+    void moodleXml();
+    void spreadsheets_data();
+    void spreadsheets();
+    void formatDetection_data();
+    void formatDetection();
+    void roundTrip_data();
+    void roundTrip();
+    void moodleXmlKeepsPicturesAndFormatting();
+    void plainFormatsTellWhatWasDropped();
+    void badFiles_data();
+    void badFiles();
+    void storeNewThenAppend();
+    void storeIsAllOrNothing();
+};
+
+void TestBanks::giftEntries_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("texts");  // taken: question, correct, wrong 1..3
+    QTest::addColumn<QString>("refusal");    // refused: a part of the reason
+
+    QTest::newRow("every escape") << 0 << 4 << QStringLiteral("Экранирование")
+                                  << QStringList{QStringLiteral("Знаки ~ = # { } : и черта \\ в вопросе?"),
+                                                 QStringLiteral("Ответ с = и ~"), QStringLiteral("Ответ с # и :"),
+                                                 QStringLiteral("Ответ с {скобками}"), QStringLiteral("Обычный ответ")}
+                                  << QString();
+    QTest::newRow("multi-line") << 1 << 12 << QString()
+                                << QStringList{QStringLiteral("Вопрос на двух\nстроках?"), QStringLiteral("Да"),
+                                               QStringLiteral("Нет"), QStringLiteral("Может быть"),
+                                               QStringLiteral("Не знаю")}
+                                << QString();
+    QTest::newRow("true/false") << 2 << 20 << QStringLiteral("ВН") << QStringList() << QStringLiteral("верно/неверно");
+    QTest::newRow("multiple answers") << 3 << 22 << QStringLiteral("Много") << QStringList()
+                                      << QStringLiteral("частичными баллами (50%)");
+    QTest::newRow("html") << 4 << 29 << QString()
+                          << QStringList{QStringLiteral("Какой тег делает текст жирным?"), QStringLiteral("b"),
+                                         QStringLiteral("i"), QStringLiteral("u"), QStringLiteral("s")}
+                          << QString();
+    QTest::newRow("markdown") << 5 << 31 << QString()
+                              << QStringList{QStringLiteral("Что такое курсив?"), QStringLiteral("наклон"),
+                                             QStringLiteral("жирный"), QStringLiteral("подчёркивание"),
+                                             QStringLiteral("зачёркивание")}
+                              << QString();
+    QTest::newRow("three answers") << 6 << 33 << QString() << QStringList() << QStringLiteral("ответов 3");
+    QTest::newRow("missing word") << 7 << 35 << QString()
+                                  << QStringList{QStringLiteral("Столица Франции — _____ — город на Сене."),
+                                                 QStringLiteral("Париж"), QStringLiteral("Лион"),
+                                                 QStringLiteral("Марсель"), QStringLiteral("Ницца")}
+                                  << QString();
+}
+
+void TestBanks::giftEntries()
+{
+    QFETCH(int, index);
+    QFETCH(int, line);
+    QFETCH(QString, name);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, refusal);
+    const BankFile file = readBankFile(kData + QStringLiteral("escapes.gift"));
+    QCOMPARE(file.format, BankFormat::Gift);
+    QCOMPARE(file.entries.size(), 8);
+    const BankEntry &e = file.entries[index];
+    QCOMPARE(e.line, line);
+    QCOMPARE(e.name, name);
+    QCOMPARE(e.accepted(), refusal.isEmpty());
+    if (e.accepted())
+        QCOMPARE(::texts(*e.question), texts);
+    else
+        QVERIFY2(e.refusal.contains(refusal), qPrintable(e.refusal));
+}
+
+void TestBanks::giftKeepsFormattingAndNotes()
+{
+    const BankFile file = readBankFile(kData + QStringLiteral("escapes.gift"));
+    QCOMPARE(file.notes.size(), 1);
+    QVERIFY(file.notes[0].contains(QStringLiteral("Строка 2: категория «$course$/Физика/Механика»")));
+    QCOMPARE(file.entries[0].notes, QStringList{QStringLiteral("отзывы к ответам не переносятся")});
+    QVERIFY(file.entries[1].notes.isEmpty());
+    QVERIFY(plainOf(file.entries[4].question->question).formatting);  // <b> of [html]
+    QVERIFY(plainOf(file.entries[5].question->question).formatting);  // *курсив* of [markdown]
+    QVERIFY(!plainOf(file.entries[1].question->question).formatting);
+    QCOMPARE(file.accepted().size(), 5);
+    QCOMPARE(file.refusedCount(), 3);
+}
+
+void TestBanks::aikenEntries()
+{
+    const BankFile file = readBankFile(kData + QStringLiteral("questions.aiken.txt"));
+    QCOMPARE(file.format, BankFormat::Aiken);
+    QCOMPARE(file.entries.size(), 4);
+    QCOMPARE(texts(*file.entries[0].question),
+             (QStringList{QStringLiteral("Какой газ нужен для дыхания?"), QStringLiteral("Кислород"),
+                          QStringLiteral("Азот"), QStringLiteral("Гелий"), QStringLiteral("Аргон")}));
+    QCOMPARE(file.entries[1].line, 8);
+    QVERIFY2(file.entries[1].refusal.contains(QStringLiteral("нет строки «ANSWER")),
+             qPrintable(file.entries[1].refusal));
+    // The question after one without ANSWER is read on its own.
+    QCOMPARE(file.entries[2].line, 14);
+    QCOMPARE(plain(file.entries[2].question->correct), QStringLiteral("Меркурий"));
+    QCOMPARE(file.entries[3].line, 21);
+    QVERIFY(file.entries[3].refusal.contains(QStringLiteral("вариантов ответа 3")));
+}
+
+void TestBanks::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray aiken = QStringLiteral("Ёж — это?\nA. Птица\nB. Зверь\nC. Рыба\nD. Гриб\nANSWER: B\n").toUtf8();
+    QTest::newRow("utf-8") << aiken;
+    QTest::newRow("utf-8 with BOM") << QByteArray("\xEF\xBB\xBF") + aiken;
+    QTest::newRow("windows-1251") << readAll(kData + QStringLiteral("cp1251.aiken.txt"));
+}
+
+void TestBanks::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    const BankFile file = readBank(QStringLiteral("вопросы.txt"), bytes);
+    QCOMPARE(file.format, BankFormat::Aiken);
+    QCOMPARE(file.entries.size(), 1);
+    QVERIFY(file.entries[0].accepted());
+    const QStringList t = texts(*file.entries[0].question);
+    QVERIFY2(t[0].startsWith(QStringLiteral("Ёж — это")), qPrintable(t[0]));
+    QVERIFY(t[1] == QStringLiteral("Зверь") || t[1] == QStringLiteral("Млекопитающее"));
+}
+
+void TestBanks::moodleXml()
+{
+    const BankFile file = readBankFile(kData + QStringLiteral("quiz.xml"));
+    QCOMPARE(file.format, BankFormat::MoodleXml);
+    QCOMPARE(file.notes, QStringList{QStringLiteral("Строка 3: категория не переносится.")});
+    QCOMPARE(file.entries.size(), 4);
+
+    const BankEntry &lens = file.entries[0];
+    QCOMPARE(lens.line, 6);
+    QCOMPARE(lens.name, QStringLiteral("Линза"));
+    QVERIFY(lens.accepted());
+    QCOMPARE(texts(*lens.question),
+             (QStringList{QStringLiteral("Какая линза на рисунке?"), QStringLiteral("Собирающая"),
+                          QStringLiteral("Рассеивающая"), QStringLiteral("Плоская"), QStringLiteral("Никакая")}));
+    // The referenced file (its name percent-encoded in the text) is now the picture itself.
+    QVERIFY(lens.question->question.contains(QStringLiteral("data:image/png;base64,") + QLatin1String(kPng)));
+    QVERIFY(!lens.question->question.contains(QStringLiteral("@@PLUGINFILE@@")));
+    const PlainText shown = plainOf(lens.question->question);
+    QVERIFY(shown.pictures);
+    QVERIFY(shown.formatting);
+    QVERIFY(plainOf(lens.question->correct).formatting);
+    QCOMPARE(lens.notes, QStringList{QStringLiteral("отзывы не переносятся")});
+    // The picture reaches the database's RTF and comes back from it.
+    QVERIFY(plainOf(htmlOfRtf(rtfOfHtml(lens.question->question))).pictures);
+
+    QCOMPARE(file.entries[1].name, QStringLiteral("Свет — волна"));
+    QVERIFY(file.entries[1].refusal.contains(QStringLiteral("верно/неверно")));
+    QVERIFY(file.entries[2].refusal.contains(QStringLiteral("несколькими верными")));
+    QCOMPARE(file.entries[3].line, 36);
+    QVERIFY(file.entries[3].refusal.contains(QStringLiteral("50%")));
+}
+
+void TestBanks::spreadsheets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("xlsx") << QStringLiteral("xlsx");
+    QTest::newRow("ods") << QStringLiteral("ods");
+    QTest::newRow("csv") << QStringLiteral("csv");
+}
+
+// Captions, a taken row, an empty row, a row with a missing answer, a number and a
+// two-line question; row numbers are the sheet's.
+void TestBanks::spreadsheets()
+{
+    QFETCH(QString, kind);
+    const QList<QStringList> rows = {
+        sheetCaptions(),
+        {QStringLiteral("Столица России?"), QStringLiteral("Москва"), QStringLiteral("Казань"), QStringLiteral("Омск"),
+         QStringLiteral("Тула")},
+        {},
+        {QStringLiteral("Без ответа"), QStringLiteral("да"), QString(), QStringLiteral("нет"), QStringLiteral("может")},
+        {QStringLiteral("Сколько  будет; 6·7?\nНапишите \"число\""), QStringLiteral("42"), QStringLiteral("36"),
+         QStringLiteral("48"), QStringLiteral("13")},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("вопросы.") + kind);
+    if (kind == QLatin1String("xlsx")) {
+        makeXlsx(path, rows);
+    } else if (kind == QLatin1String("ods")) {
+        makeOds(path, rows);
+    } else {
+        QStringList lines;
+        for (const QStringList &row : rows) {
+            QStringList cells;
+            for (const QString &c : row)
+                cells << (c.contains(QLatin1Char('"')) || c.contains(QLatin1Char(';')) || c.contains(QLatin1Char('\n'))
+                              ? QLatin1Char('"') + QString(c).replace(QStringLiteral("\""), QStringLiteral("\"\""))
+                                  + QLatin1Char('"')
+                              : c);
+            lines << cells.join(QLatin1Char(';'));
+        }
+        writeFile(path, lines.join(QStringLiteral("\r\n")).toUtf8());
+    }
+    const BankFile file = readBankFile(path);
+    QCOMPARE(file.entries.size(), 3);
+    QCOMPARE(file.entries[0].line, 2);
+    QCOMPARE(texts(*file.entries[0].question),
+             (QStringList{QStringLiteral("Столица России?"), QStringLiteral("Москва"), QStringLiteral("Казань"),
+                          QStringLiteral("Омск"), QStringLiteral("Тула")}));
+    QCOMPARE(file.entries[1].line, 4);
+    QVERIFY2(file.entries[1].refusal.contains(QStringLiteral("неправильный ответ 1")),
+             qPrintable(file.entries[1].refusal));
+    QCOMPARE(file.entries[2].line, 5);
+    QCOMPARE(texts(*file.entries[2].question),
+             (QStringList{QStringLiteral("Сколько  будет; 6·7?\nНапишите \"число\""), QStringLiteral("42"),
+                          QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("13")}));
+}
+
+void TestBanks::formatDetection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<BankFormat>("format");
+    const QByteArray gift = "Вопрос? {=да ~нет ~не знаю ~может}";
+    const QByteArray aiken = "Вопрос?\nA. да\nB. нет\nC. может\nD. не знаю\nANSWER: A";
+    QTest::newRow("gift in .txt") << QStringLiteral("a.txt") << gift << BankFormat::Gift;
+    QTest::newRow("aiken in .txt") << QStringLiteral("a.txt") << aiken << BankFormat::Aiken;
+    QTest::newRow("xml by content") << QStringLiteral("a.txt")
+                                    << QByteArray("\xEF\xBB\xBF  <?xml version=\"1.0\"?><quiz/>")
+                                    << BankFormat::MoodleXml;
+    QTest::newRow("xml by name") << QStringLiteral("a.XML") << QByteArray("<quiz></quiz>") << BankFormat::MoodleXml;
+    QTest::newRow("csv") << QStringLiteral("a.csv") << QByteArray("a;b;c;d;e") << BankFormat::Csv;
+    QTest::newRow("zip without name") << QStringLiteral("a") << QByteArray("PK\x03\x04rest", 8) << BankFormat::Xlsx;
+    QTest::newRow("ods by mimetype") << QStringLiteral("a.zip")
+                                     << QByteArray("PK\x03\x04", 4) + QByteArray(26, 'x')
+            + "mimetypeapplication/vnd.oasis.opendocument.spreadsheet"
+                                     << BankFormat::Ods;
+}
+
+void TestBanks::formatDetection()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(BankFormat, format);
+    QCOMPARE(detectFormat(name, bytes), format);
+}
+
+void TestBanks::roundTrip_data()
+{
+    QTest::addColumn<BankFormat>("format");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("gift") << BankFormat::Gift << QStringLiteral("gift");
+    QTest::newRow("aiken") << BankFormat::Aiken << QStringLiteral("txt");
+    QTest::newRow("moodle xml") << BankFormat::MoodleXml << QStringLiteral("xml");
+    QTest::newRow("xlsx") << BankFormat::Xlsx << QStringLiteral("xlsx");
+}
+
+void TestBanks::roundTrip()
+{
+    QFETCH(BankFormat, format);
+    QFETCH(QString, suffix);
+    // The questions as they come out of the database, so the RTF codec is part of the trip.
+    QVector<BankQuestion> stored;
+    for (const BankQuestion &q : sampleQuestions()) {
+        BankQuestion s;
+        s.question = htmlOfRtf(rtfOfHtml(q.question));
+        s.correct = htmlOfRtf(rtfOfHtml(q.correct));
+        for (int w = 0; w < 3; ++w)
+            s.wrong[static_cast<size_t>(w)] = htmlOfRtf(rtfOfHtml(q.wrong[static_cast<size_t>(w)]));
+        stored << s;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("тест.") + suffix);
+    writeBankFile(path, format, stored);
+    const BankFile back = readBankFile(path);
+    QCOMPARE(back.format, format);
+    QCOMPARE(back.refusedCount(), 0);
+    const QVector<BankQuestion> read = back.accepted();
+    QCOMPARE(read.size(), stored.size());
+    for (int i = 0; i < read.size(); ++i) {
+        QStringList expected = texts(stored[i]);
+        if (expected[0].isEmpty() && format != BankFormat::MoodleXml)
+            expected[0] = QStringLiteral("(рисунок)");
+        QCOMPARE(texts(read[i]), expected);
+    }
+    // The text of the picture question survives, whatever became of the picture.
+    QVERIFY(plain(read[3].question).startsWith(QStringLiteral("Что на рисунке?")));
+}
+
+void TestBanks::moodleXmlKeepsPicturesAndFormatting()
+{
+    const QByteArray xml = writeMoodleXml(sampleQuestions());
+    QVERIFY(xml.contains("<file name=\"image1.png\" path=\"/\" encoding=\"base64\">"));
+    QVERIFY(xml.contains("@@PLUGINFILE@@/image1.png"));
+    QVERIFY(!xml.contains("data:image"));
+    QCOMPARE(xml.count("<question type=\"multichoice\">"), 4);
+    QCOMPARE(xml.count("fraction=\"100\""), 4);
+    QCOMPARE(xml.count("fraction=\"0\""), 12);
+    const BankFile back = readBank(QStringLiteral("x.xml"), xml);
+    QCOMPARE(back.entries.size(), 4);
+    QVERIFY(plainOf(back.entries[3].question->question).pictures);
+    QVERIFY(plainOf(back.entries[2].question->question).formatting);
+    QVERIFY(plainOf(back.entries[2].question->correct).formatting);
+    QCOMPARE(back.entries[0].name, QStringLiteral("Сколько будет 2 + 2 = ?"));
+}
+
+void TestBanks::plainFormatsTellWhatWasDropped()
+{
+    QStringList notes;
+    writeAiken(sampleQuestions(), &notes);
+    QCOMPARE(notes,
+             (QStringList{QStringLiteral("Вопрос 3: оформление текста не сохранено (формат хранит только "
+                                         "простой текст)."),
+                          QStringLiteral("Вопрос 4: рисунки не сохранены (формат хранит только простой текст).")}));
+    notes.clear();
+    const QByteArray gift = writeGift(sampleQuestions(), &notes);
+    QCOMPARE(notes.size(), 2);
+    QVERIFY(gift.contains("Знаки \\~ \\= \\# \\{ \\} \\: \\\\ и \"кавычки\""));
+}
+
+void TestBanks::badFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("size");  // > 0: a sparse file of this size instead of the bytes
+    QTest::addColumn<QString>("message");
+
+    const QByteArray xml = readAll(kData + QStringLiteral("quiz.xml"));
+    QTest::newRow("truncated xml") << QStringLiteral("q.xml")
+                                   << xml.left(xml.indexOf("<question type=\"truefalse\">") + 20) << qint64(0)
+                                   << QStringLiteral("Файл Moodle XML повреждён: строка 21");
+    QTest::newRow("not a quiz") << QStringLiteral("q.xml") << QByteArray("<?xml version=\"1.0\"?><html/>") << qint64(0)
+                                << QStringLiteral("нет элемента <quiz>");
+    QTest::newRow("unclosed brace") << QStringLiteral("q.gift")
+                                    << QByteArray("Вопрос 1 {=а ~б ~в ~г}\n\nВопрос 2 {=а ~б\n~в ~г\n\nВопрос 3?")
+                                    << qint64(0) << QStringLiteral("Строка 3: фигурная скобка «{» не закрыта");
+    QTest::newRow("brace opened twice") << QStringLiteral("q.gift")
+                                        << QByteArray("Вопрос 1 {=а ~б ~в ~г\n\nВопрос 2 {=а ~б ~в ~г}") << qint64(0)
+                                        << QStringLiteral("Строка 3: фигурная скобка «{» из строки 1 не закрыта");
+    QTest::newRow("stray closing brace") << QStringLiteral("q.txt") << QByteArray("Вопрос}\n") << qint64(0)
+                                         << QStringLiteral("Строка 1, знак 7: закрывающая скобка");
+    QTest::newRow("binary") << QStringLiteral("q.txt")
+                            << QByteArray("line\nline\n\x7f"
+                                          "ELF\x02\x01\x00\x00",
+                                          18)
+                            << qint64(0) << QStringLiteral("Файл не текстовый: в строке 3");
+    QTest::newRow("damaged xlsx") << QStringLiteral("q.xlsx") << QByteArray("PK\x03\x04\x14\x00garbage", 14)
+                                  << qint64(0) << QStringLiteral("Книга Excel повреждена");
+    QTest::newRow("xlsx that is text") << QStringLiteral("q.xlsx") << QByteArray("a;b;c") << qint64(0)
+                                       << QStringLiteral("не является книгой");
+    QTest::newRow("200 MB") << QStringLiteral("big.gift") << QByteArray() << qint64(200) * 1024 * 1024
+                            << QStringLiteral("слишком большой (200 МБ)");
+    QTest::newRow("unclosed csv quote") << QStringLiteral("q.csv") << QByteArray("a;b\n\"c;d\n") << qint64(0)
+                                        << QStringLiteral("Строка 2: кавычка");
+}
+
+void TestBanks::badFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, size);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    writeFile(path, bytes);
+    if (size > 0)
+        QVERIFY(QFile::resize(path, size));  // sparse: no disk used
+    try {
+        readBankFile(path);
+        QFAIL("no error");
+    } catch (const BankError &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        QVERIFY(e.message().contains(path));
+    }
+}
+
+void TestBanks::storeNewThenAppend()
+{
+    test::AppFixture fixture;
+    Connection tests(DatabaseKind::Tests);
+    tests.open(fixture.testsPath);
+    const BankTarget target{7, QStringLiteral("физика"), QStringLiteral("Оптика")};
+    const QVector<BankQuestion> first = sampleQuestions().mid(0, 3);
+    const StoreResult created = storeBank(tests, target, first);
+    QVERIFY(created.created);
+    QCOMPARE(created.total, 3);
+    QCOMPARE(fixture.column(DatabaseKind::Tests,
+                            QStringLiteral("SELECT klass || '|' || predmet || '|' || vopr FROM temy "
+                                           "WHERE tema = ?"),
+                            {target.title}),
+             QVariantList{QStringLiteral("7|физика|3")});
+    // The correct answer is stored in otvet4.
+    const QVariantList correct
+        = fixture.column(DatabaseKind::Tests, QStringLiteral("SELECT otvet4 FROM sem ORDER BY \"index\""));
+    QCOMPARE(plain(htmlOfRtf(correct.value(0).toByteArray())), QStringLiteral("4"));
+
+    // Another letter case of the subject finds the same test; the questions are appended.
+    const StoreResult appended
+        = storeBank(tests, {7, QStringLiteral("Физика"), QStringLiteral("Оптика")}, sampleQuestions().mid(3));
+    QVERIFY(!appended.created);
+    QCOMPARE(appended.added, 1);
+    QCOMPARE(appended.total, 4);
+    QCOMPARE(fixture.column(DatabaseKind::Tests, QStringLiteral("SELECT vopr FROM temy")),
+             QVariantList{QStringLiteral("4")});
+    QCOMPARE(fixture.column(DatabaseKind::Tests, QStringLiteral("SELECT DISTINCT predmet FROM sem")),
+             QVariantList{QStringLiteral("физика")});
+
+    const QVector<BankQuestion> loaded = loadBank(tests, target);
+    QCOMPARE(loaded.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(texts(loaded[i]), texts(sampleQuestions()[i]));
+    QVERIFY(plainOf(loaded[3].question).pictures);
+    QVERIFY_THROWS_EXCEPTION(BankError, loadBank(tests, {7, QStringLiteral("физика"), QStringLiteral("оптика")}));
+}
+
+void TestBanks::storeIsAllOrNothing()
+{
+    test::AppFixture fixture;
+    fixture.addTest(QStringLiteral("Оптика"), QStringLiteral("7"), QStringLiteral("физика"), 2);
+    // The database refuses a question holding a marker, as a full disk or a lock would.
+    fixture.sql(DatabaseKind::Tests,
+                QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON sem WHEN instr(CAST(NEW.vopros AS TEXT), "
+                               "'FAILHERE') > 0 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Connection tests(DatabaseKind::Tests);
+    tests.open(fixture.testsPath);
+    QVector<BankQuestion> questions = sampleQuestions();
+    questions << question(QStringLiteral("FAILHERE"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                          QStringLiteral("d"));
+
+    for (const QString &title : {QStringLiteral("Оптика"), QStringLiteral("Новый тест")}) {
+        QVERIFY_THROWS_EXCEPTION(BankError, storeBank(tests, {7, QStringLiteral("физика"), title}, questions));
+        QCOMPARE(fixture.column(DatabaseKind::Tests, QStringLiteral("SELECT count(*) FROM sem")), QVariantList{2});
+        QCOMPARE(fixture.column(DatabaseKind::Tests, QStringLiteral("SELECT tema || '|' || vopr FROM temy")),
+                 QVariantList{QStringLiteral("Оптика|2")});
+    }
+    // The connection is usable afterwards: the transaction was ended.
+    QCOMPARE(storeBank(tests, {7, QStringLiteral("физика"), QStringLiteral("Оптика")}, sampleQuestions()).total, 6);
+}
+
+QTEST_MAIN(TestBanks)
+#include "tst_banks.moc"

@@ -434,7 +434,8 @@ void Query::setValue(const QString &name, const QVariant &value)
         throw DataError(QStringLiteral("%1: набор данных не в режиме редактирования.").arg(objectName()));
     if (c == m_keyColumn)
         throw DataError(QStringLiteral("%1: поле «%2» нельзя изменять.").arg(objectName(), name));
-    m_buffer[c] = value;
+    // Yes/no columns hold 0 and 1 in every engine.
+    m_buffer[c] = value.typeId() == QMetaType::Bool ? QVariant(value.toBool() ? 1 : 0) : value;
     m_modified[c] = true;
 }
 

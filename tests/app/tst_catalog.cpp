@@ -130,8 +130,7 @@ private slots:
     {
         AppFixture fx;
         fx.addTest(QStringLiteral("Дроби"), QStringLiteral("7"), QStringLiteral("физика"), 3);
-        fx.sql(DatabaseKind::Tests, QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON temy "
-                                                   "BEGIN SELECT RAISE(ABORT, 'тема защищена'); END"));
+        fx.refuseDeletes(DatabaseKind::Tests, QStringLiteral("temy"), QStringLiteral("тема защищена"));
         fx.start();
         triggerMenu(fx, "N10");
         clickButton(fx, "sButton5");

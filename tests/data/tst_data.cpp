@@ -3,6 +3,7 @@
 #include "data/ClassTables.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/NetworkFileSystem.h"
 #include "data/Query.h"
 #include "data/QueryModel.h"
 #include "data/SqlText.h"
@@ -285,8 +286,11 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("missing file") << "missing";
         QTest::newRow("not a database") << "text";
-        QTest::newRow("tests database as results") << "wrong kind";
+        if (testServer().isEmpty())  // on the server both kinds share one database
+            QTest::newRow("tests database as results") << "wrong kind";
         QTest::newRow("empty path") << "empty";
+        QTest::newRow("server that does not answer") << "no server";
+        QTest::newRow("server address libpq cannot read") << "bad uri";
     }
     void connectionFailures()
     {
@@ -301,6 +305,10 @@ private slots:
             path = fx->testsPath;
         } else if (kind == "empty") {
             path.clear();
+        } else if (kind == "no server") {
+            path = QStringLiteral("postgresql://nobody@127.0.0.1:1/vorkast?connect_timeout=2");
+        } else if (kind == "bad uri") {
+            path = QStringLiteral("postgresql://host:port-is-not-a-number/db");
         }
         Connection c(DatabaseKind::Results);
         try {
@@ -309,10 +317,38 @@ private slots:
         } catch (const DataError &e) {
             QVERIFY(!e.message().isEmpty());
             if (!path.isEmpty())
-                QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(path.section(QLatin1Char('?'), 0, 0)), qPrintable(e.message()));
         }
         QVERIFY(!c.isOpen());
         QVERIFY(!QFile::exists(fx->root() + QStringLiteral("/missing.tsb")));  // never creates a file
+    }
+
+    void networkFileSystemsAreRecognised_data()
+    {
+        QTest::addColumn<qulonglong>("type");
+        QTest::addColumn<bool>("network");
+        QTest::newRow("NFS") << qulonglong(0x6969) << true;
+        QTest::newRow("CIFS") << qulonglong(0xFF534D42) << true;
+        QTest::newRow("SMB2") << qulonglong(0xFE534D42) << true;
+        QTest::newRow("FUSE (sshfs)") << qulonglong(0x65735546) << true;
+        QTest::newRow("ext4") << qulonglong(0xEF53) << false;
+        QTest::newRow("tmpfs") << qulonglong(0x01021994) << false;
+        QTest::newRow("btrfs") << qulonglong(0x9123683E) << false;
+    }
+    void networkFileSystemsAreRecognised()
+    {
+        QFETCH(qulonglong, type);
+        QFETCH(bool, network);
+        QCOMPARE(isNetworkFileSystemType(type), network);
+    }
+
+    void localFileOpensInWalMode()
+    {
+        if (!testServer().isEmpty())
+            return;  // a file's journal: nothing to check on the server
+        QCOMPARE(fx->column(DatabaseKind::Results, QStringLiteral("PRAGMA journal_mode")).value(0).toString(),
+                 QStringLiteral("wal"));
+        QVERIFY(!isOnNetworkFileSystem(fx->resultsPath));
     }
 
     void closingTheConnectionClosesItsQueries()

@@ -170,6 +170,26 @@ QVariantList AppFixture::column(DatabaseKind kind, const QString &statement, con
     return out;
 }
 
+void AppFixture::refuseDeletes(DatabaseKind kind, const QString &table, const QString &message)
+{
+    if (!isServerLocation(kind == DatabaseKind::Tests ? testsPath : resultsPath)) {
+        sql(kind, QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END")
+                      .arg(table, message));
+        return;
+    }
+    QSqlQuery q(database(kind));
+    const QString function = QStringLiteral("CREATE FUNCTION refuse_%1() RETURNS trigger LANGUAGE plpgsql AS "
+                                            "$$ BEGIN RAISE EXCEPTION '%2'; END $$")
+                                 .arg(table, message);
+    const QString trigger = QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE DELETE ON %1 FOR EACH ROW "
+                                           "EXECUTE FUNCTION refuse_%1()")
+                                .arg(table);
+    for (const QString &statement : {function, trigger}) {
+        if (!q.exec(statement))
+            qFatal("fixture sql: %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+    }
+}
+
 qint64 AppFixture::insert(DatabaseKind kind, const QString &statement, const QVariantList &values)
 {
     if (!isServerLocation(kind == DatabaseKind::Tests ? testsPath : resultsPath))

@@ -50,6 +50,9 @@ public:
     QSqlQuery sql(DatabaseKind kind, const QString &statement, const QVariantList &values = {});
     QVariantList column(DatabaseKind kind, const QString &statement, const QVariantList &values = {});
 
+    // Makes every DELETE on `table` fail with `message` (a trigger in either engine).
+    void refuseDeletes(DatabaseKind kind, const QString &table, const QString &message);
+
     // An INSERT with bound values; returns the new row's key.
     qint64 insert(DatabaseKind kind, const QString &statement, const QVariantList &values);
 

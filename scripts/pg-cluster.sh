@@ -1,0 +1,38 @@
+#!/bin/sh
+# A throwaway PostgreSQL cluster for the tests, on a loopback port, in a temporary folder.
+# Usage: scripts/pg-cluster.sh start DIR PORT   (prints the URI to connect with)
+#        scripts/pg-cluster.sh stop DIR
+# Run as root, the cluster runs as the unprivileged "postgres" user.
+set -eu
+PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+[ -n "$PGBIN" ] || { echo "pg-cluster: PostgreSQL is not installed" >&2; exit 1; }
+ACTION=$1
+DIR=$2
+
+as_owner() {
+    if [ "$(id -u)" -eq 0 ]; then
+        su postgres -s /bin/sh -c "$1"
+    else
+        sh -c "$1"
+    fi
+}
+
+case "$ACTION" in
+start)
+    PORT=$3
+    mkdir -p "$DIR"
+    [ "$(id -u)" -eq 0 ] && chown postgres "$DIR"
+    # A UTF-8 locale makes lower() and ILIKE fold Cyrillic letters.
+    as_owner "$PGBIN/initdb -D '$DIR/data' -E UTF8 --locale=C.UTF-8 -A trust -U postgres >'$DIR/initdb.log' 2>&1"
+    as_owner "$PGBIN/pg_ctl -D '$DIR/data' -l '$DIR/server.log' -w -o \"-p $PORT -k '$DIR' -c listen_addresses=127.0.0.1 -c fsync=off\" start >/dev/null"
+    echo "postgresql://postgres@127.0.0.1:$PORT/postgres"
+    ;;
+stop)
+    [ -d "$DIR/data" ] && as_owner "$PGBIN/pg_ctl -D '$DIR/data' -m immediate -w stop >/dev/null 2>&1" || true
+    rm -rf "$DIR"
+    ;;
+*)
+    echo "usage: $0 start DIR PORT | stop DIR" >&2
+    exit 2
+    ;;
+esac

@@ -1,4 +1,5 @@
 // vorkast-admin: creates the two database files, empty or with sample tests.
+#include "AdminBanks.h"
 #include "DemoContent.h"
 
 #include "data/ClassTables.h"
@@ -144,10 +145,13 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("password"), QStringLiteral("Administrator password."), QStringLiteral("PASS"),
                       QStringLiteral("admin")});
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Add sample tests.")});
+    addBankOptions(parser);
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);
+    if (isBankCommand(command))
+        return bankMain(parser);
     if (command != QLatin1String("init") && !(command == QLatin1String("lists") && positional.size() == 2)) {
         std::fprintf(stderr, "usage: vorkast-admin init --tests FILE --results FILE [--admin LOGIN --password PASS] "
                              "[--demo]\n       vorkast-admin lists DIR\n");

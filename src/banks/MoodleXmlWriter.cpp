@@ -25,6 +25,9 @@ QString moodleHtml(const QString &html, QVector<File> &files, int &counter)
     const qsizetype bodyStart = bodyTag < 0 ? 0 : full.indexOf(QLatin1Char('>'), bodyTag) + 1;
     const qsizetype bodyEnd = full.lastIndexOf(QLatin1String("</body>"));
     QString body = full.mid(bodyStart, (bodyEnd < 0 ? full.size() : bodyEnd) - bodyStart).trimmed();
+    // Qt's own style of a plain paragraph says nothing another program needs.
+    body.remove(QStringLiteral(" style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
+                               "-qt-block-indent:0; text-indent:0px;\""));
 
     static const QRegularExpression dataUrl(QStringLiteral("data:image/(png|jpeg|gif);base64,([A-Za-z0-9+/=]+)"));
     QString out;

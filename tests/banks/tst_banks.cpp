@@ -1,5 +1,6 @@
 // Question banks: the readers of each format on hand-written files, sheets made here, round
 // trips through every format, damaged files, and storing an import in one transaction.
+#include "AdminBanks.h"
 #include "banks/BankReader.h"
 #include "banks/BankStore.h"
 #include "banks/BankText.h"
@@ -8,6 +9,7 @@
 #include "data/Connection.h"
 #include "support/AppFixture.h"
 
+#include <QCommandLineParser>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,6 +163,9 @@ private slots:
     void badFiles();
     void storeNewThenAppend();
     void storeIsAllOrNothing();
+    void adminArguments_data();
+    void adminArguments();
+    void adminImportAndExport();
 };
 
 void TestBanks::giftEntries_data()
@@ -581,6 +586,90 @@ void TestBanks::storeIsAllOrNothing()
     }
     // The connection is usable afterwards: the transaction was ended.
     QCOMPARE(storeBank(tests, {7, QStringLiteral("физика"), QStringLiteral("Оптика")}, sampleQuestions()).total, 6);
+}
+
+void TestBanks::adminArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");  // empty: a command
+    const QStringList target
+        = {QStringLiteral("--tests"),   QStringLiteral("t.tsb"),  QStringLiteral("--class"), QStringLiteral("7"),
+           QStringLiteral("--subject"), QStringLiteral("физика"), QStringLiteral("--topic"), QStringLiteral("Оптика")};
+    QTest::newRow("import") << QStringList{QStringLiteral("import"), QStringLiteral("f.gift")} + target << QString();
+    QTest::newRow("export") << QStringList{QStringLiteral("export"), QStringLiteral("f.xml"),
+                                           QStringLiteral("--format"), QStringLiteral("xml")}
+            + target << QString();
+    QTest::newRow("no file") << QStringList{QStringLiteral("import")} + target << QStringLiteral("import needs FILE");
+    QTest::newRow("class 12") << QStringList{QStringLiteral("import"), QStringLiteral("f.gift")} + target
+            + QStringList{QStringLiteral("--class"), QStringLiteral("12")}
+                              << QStringLiteral("from 1 to 11");
+    QTest::newRow("no format") << QStringList{QStringLiteral("export"), QStringLiteral("f.xml")} + target
+                               << QStringLiteral("--format");
+    QTest::newRow("csv is not written") << QStringList{QStringLiteral("export"), QStringLiteral("f.csv"),
+                                                       QStringLiteral("--format"), QStringLiteral("csv")}
+            + target << QStringLiteral("--format");
+}
+
+void TestBanks::adminArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("tests"), QString(), QStringLiteral("FILE")});
+    addBankOptions(parser);
+    QVERIFY(parser.parse(QStringList{QStringLiteral("vorkast-admin")} + arguments));
+    QString why;
+    const auto command = bankCommand(parser, &why);
+    QCOMPARE(command.has_value(), error.isEmpty());
+    QVERIFY2(why.contains(error), qPrintable(why));
+    if (command) {
+        QCOMPARE(command->file, arguments[1]);
+        QCOMPARE(command->klass, 7);
+        QCOMPARE(command->subject, QStringLiteral("физика"));
+    }
+}
+
+// Refused questions stop an import unless skipped; the stored test exports again.
+void TestBanks::adminImportAndExport()
+{
+    test::AppFixture fixture;
+    BankCommand import{QStringLiteral("import"),
+                       kData + QStringLiteral("escapes.gift"),
+                       fixture.testsPath,
+                       7,
+                       QStringLiteral("физика"),
+                       QStringLiteral("Импорт"),
+                       QString(),
+                       false};
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    QCOMPARE(runBankCommand(import, outStream, errStream), 1);
+    QVERIFY(out.contains(QStringLiteral("  строка 20 «ВН»: не принят — вопрос «верно/неверно»")));
+    QVERIFY(err.contains(QStringLiteral("Не принято вопросов: 3. Ничего не записано")));
+    QCOMPARE(fixture.column(DatabaseKind::Tests, QStringLiteral("SELECT count(*) FROM temy")), QVariantList{0});
+
+    import.skipRefused = true;
+    QCOMPARE(runBankCommand(import, outStream, errStream), 0);
+    outStream.flush();
+    QVERIFY2(out.contains(QStringLiteral("Создан тест «Импорт»: записано вопросов: 5.")), qPrintable(out));
+
+    QTemporaryDir dir;
+    BankCommand exported = import;
+    exported.command = QStringLiteral("export");
+    exported.file = dir.filePath(QStringLiteral("импорт.xml"));
+    exported.format = QStringLiteral("xml");
+    QCOMPARE(runBankCommand(exported, outStream, errStream), 0);
+    const BankFile back = readBankFile(exported.file);
+    QCOMPARE(back.entries.size(), 5);
+    QCOMPARE(back.refusedCount(), 0);
+    QCOMPARE(plain(back.entries[0].question->question), QStringLiteral("Знаки ~ = # { } : и черта \\ в вопросе?"));
+
+    exported.topic = QStringLiteral("Нет такого");
+    QCOMPARE(runBankCommand(exported, outStream, errStream), 1);
+    errStream.flush();
+    QVERIFY(err.contains(QStringLiteral("Теста «Нет такого» для 7 класса по предмету «физика» нет.")));
 }
 
 QTEST_MAIN(TestBanks)

@@ -280,7 +280,7 @@ BankEntry readQuestion(QVector<Line> block, QStringList &fileNotes)
     QStringList notes;
     int w = 0;
     for (const Answer &a : answers) {
-        const QString html = toHtml(a.text, format == TextFormat::Markdown ? TextFormat::Markdown : format);
+        const QString html = toHtml(a.text, format);
         if (a.mark == QLatin1Char('='))
             q.correct = html;
         else
@@ -289,7 +289,8 @@ BankEntry readQuestion(QVector<Line> block, QStringList &fileNotes)
             notes << QStringLiteral("отзывы к ответам не переносятся");
     }
     for (const QString *t : {&q.correct, &q.wrong[0], &q.wrong[1], &q.wrong[2]}) {
-        if (plainOf(*t).text.isEmpty() && !plainOf(*t).pictures)
+        const PlainText shown = plainOf(*t);
+        if (shown.text.isEmpty() && !shown.pictures)
             return refused(line, name, QStringLiteral("пустой ответ"));
     }
     return taken(line, name, std::move(q), notes);

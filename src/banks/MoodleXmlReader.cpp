@@ -55,20 +55,19 @@ QString typeName(const QString &type)
     return names.value(type, QStringLiteral("вопрос типа «%1»").arg(type));
 }
 
-QString mimeOf(const QString &name, const QByteArray &bytes)
+QString mimeOf(const QByteArray &bytes)
 {
     if (bytes.startsWith("\x89PNG"))
         return QStringLiteral("image/png");
     if (bytes.startsWith("\xFF\xD8"))
         return QStringLiteral("image/jpeg");
-    Q_UNUSED(name);
     return {};
 }
 
 // A data: URL of the picture; pictures other than PNG and JPEG are converted to PNG.
-QString dataUrl(const QString &name, const QByteArray &bytes)
+QString dataUrl(const QByteArray &bytes)
 {
-    QString mime = mimeOf(name, bytes);
+    QString mime = mimeOf(bytes);
     QByteArray data = bytes;
     if (mime.isEmpty()) {
         const QImage image = QImage::fromData(bytes);
@@ -102,7 +101,7 @@ QString htmlOf(const RichField &f, bool *missing)
         const auto m = it.next();
         out += QStringView(html).mid(last, m.capturedStart() - last);
         const QString name = QUrl::fromPercentEncoding(m.captured(1).toUtf8());
-        const QString url = f.files.contains(name) ? dataUrl(name, f.files.value(name)) : QString();
+        const QString url = f.files.contains(name) ? dataUrl(f.files.value(name)) : QString();
         if (url.isEmpty())
             *missing = true;
         out += url.isEmpty() ? m.captured(0) : url;

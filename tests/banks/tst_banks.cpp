@@ -1,6 +1,7 @@
 // Question banks: the readers of each format on hand-written files, sheets made here, round
 // trips through every format, damaged files, and storing an import in one transaction.
 #include "AdminBanks.h"
+#include "authoring/BankImportDialog.h"
 #include "banks/BankReader.h"
 #include "banks/BankStore.h"
 #include "banks/BankText.h"
@@ -9,10 +10,17 @@
 #include "data/Connection.h"
 #include "support/AppFixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -166,6 +174,8 @@ private slots:
     void adminArguments_data();
     void adminArguments();
     void adminImportAndExport();
+    void importDialog();
+    void importDialogDamagedFile();
 };
 
 void TestBanks::giftEntries_data()
@@ -670,6 +680,66 @@ void TestBanks::adminImportAndExport()
     QCOMPARE(runBankCommand(exported, outStream, errStream), 1);
     errStream.flush();
     QVERIFY(err.contains(QStringLiteral("Теста «Нет такого» для 7 класса по предмету «физика» нет.")));
+}
+
+// The preview lists every question; refused ones stop the import until the user skips them.
+void TestBanks::importDialog()
+{
+    test::AppFixture fixture;
+    fixture.start();
+    BankImportDialog dialog(fixture.context());
+    QSignalSpy imported(&dialog, &BankImportDialog::imported);
+    auto *import = test::child<QPushButton>(&dialog, QStringLiteral("bankImport"));
+    QVERIFY(!import->isEnabled());
+
+    fixture.dialogs.openFileAnswers.enqueue(kData + QStringLiteral("escapes.gift"));
+    test::child<QPushButton>(&dialog, QStringLiteral("bankBrowse"))->click();
+    QVERIFY(fixture.dialogs.errors().isEmpty());
+    auto *preview = test::child<QTreeWidget>(&dialog, QStringLiteral("bankPreview"));
+    QCOMPARE(preview->topLevelItemCount(), 8);
+    QCOMPARE(preview->topLevelItem(2)->text(0), QStringLiteral("строка 20 «ВН»"));
+    QCOMPARE(preview->topLevelItem(2)->text(2), QStringLiteral("не принят: вопрос «верно/неверно»"));
+    QCOMPARE(preview->topLevelItem(1)->text(1), QStringLiteral("Вопрос на двух строках?"));
+    const QString summary = test::child<QLabel>(&dialog, QStringLiteral("bankSummary"))->text();
+    QVERIFY2(summary.contains(QStringLiteral("принято: 5, не принято: 3")), qPrintable(summary));
+    QVERIFY(summary.contains(QStringLiteral("категория «$course$/Физика/Механика» не переносится")));
+    QVERIFY(import->isEnabled());
+
+    test::child<QComboBox>(&dialog, QStringLiteral("bankClass"))->setCurrentText(QStringLiteral("7"));
+    test::child<QComboBox>(&dialog, QStringLiteral("bankSubject"))->setCurrentText(QStringLiteral("физика"));
+    test::child<QLineEdit>(&dialog, QStringLiteral("bankTopic"))->setText(QStringLiteral("Импорт"));
+    import->click();
+    QCOMPARE(fixture.dialogs.informations().size(), 1);
+    QVERIFY(fixture.dialogs.informations()[0].startsWith(QStringLiteral("Не принято вопросов: 3")));
+    QCOMPARE(fixture.column(DatabaseKind::Tests, QStringLiteral("SELECT count(*) FROM sem")), QVariantList{0});
+
+    test::child<QCheckBox>(&dialog, QStringLiteral("bankSkipRefused"))->setChecked(true);
+    import->click();
+    QCOMPARE(fixture.dialogs.informations().last(), QStringLiteral("Создан тест «Импорт»: записано вопросов: 5."));
+    QCOMPARE(fixture.column(DatabaseKind::Tests, QStringLiteral("SELECT count(*) FROM sem")), QVariantList{5});
+    QCOMPARE(imported.size(), 1);
+    QCOMPARE(imported[0], (QVariantList{QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Импорт")}));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestBanks::importDialogDamagedFile()
+{
+    test::AppFixture fixture;
+    fixture.start();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("обрыв.xml"));
+    const QByteArray xml = readAll(kData + QStringLiteral("quiz.xml"));
+    writeFile(path, xml.left(xml.size() / 2));
+    BankImportDialog dialog(fixture.context());
+    dialog.setTarget(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Оптика"), true);
+    QVERIFY(!test::child<QLineEdit>(&dialog, QStringLiteral("bankTopic"))->isEnabled());
+    fixture.dialogs.openFileAnswers.enqueue(path);
+    test::child<QPushButton>(&dialog, QStringLiteral("bankBrowse"))->click();
+    QCOMPARE(fixture.dialogs.errors().size(), 1);
+    QVERIFY2(fixture.dialogs.errors()[0].startsWith(QStringLiteral("Файл Moodle XML повреждён: строка ")),
+             qPrintable(fixture.dialogs.errors()[0]));
+    QCOMPARE(test::child<QTreeWidget>(&dialog, QStringLiteral("bankPreview"))->topLevelItemCount(), 0);
+    QVERIFY(!test::child<QPushButton>(&dialog, QStringLiteral("bankImport"))->isEnabled());
 }
 
 QTEST_MAIN(TestBanks)

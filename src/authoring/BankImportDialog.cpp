@@ -177,7 +177,7 @@ void BankImportDialog::bankImportClick()
                                   .arg(title)
                                   .arg(stored.added)
                                   .arg(stored.total));
-    emit imported(klass, subject, title);
+    emit imported(klass, subject, title, stored.total);
     accept();
 }
 

@@ -30,8 +30,8 @@ public:
     void bankImportClick();  // "Импортировать": stores the taken questions
 
 signals:
-    // Questions were stored into the test of this class, subject and title.
-    void imported(const QString &klass, const QString &subject, const QString &title);
+    // Questions were stored into the test of this class, subject and title, which now has `total`.
+    void imported(const QString &klass, const QString &subject, const QString &title, int total);
 
 private:
     void showPreview();

@@ -65,6 +65,7 @@ void TForm3::wireHandlers()
     on(m_dobav, &QPushButton::clicked, &TForm3::dobavClick);
     on(m_udal, &QPushButton::clicked, &TForm3::udalClick);
     on(m_sss, &QPushButton::clicked, &TForm3::sssClick);
+    on(m_bankImportOpen, &QPushButton::clicked, &TForm3::bankImportOpenClick);
 }
 
 int TForm3::questionCounter() const

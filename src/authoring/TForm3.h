@@ -57,6 +57,7 @@ public:
     void dobavClick();          // "Добавить вопрос", then "Сохранить добавленный вопрос"
     void udalClick();           // "Удалить вопрос"
     void sssClick();            // "Изменить стиль теста"
+    void bankImportOpenClick();  // "Импорт вопросов из файла…": a bank file appended to the edited test
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -100,6 +101,7 @@ private:
     QPushButton *m_rzbutton2 = nullptr;  // "Введите вопрос № N"; its tag counts the questions
     QPushButton *m_rzbutton3 = nullptr;  // "Завершить создание теста"
     QFrame *m_sPanel2 = nullptr;         // covers the creation buttons while editing
+    QPushButton *m_bankImportOpen = nullptr;  // on sPanel2: "Импорт вопросов из файла…"
 
     // editing toolbar
     QFrame *m_sPanel1 = nullptr;             // the toolbar itself

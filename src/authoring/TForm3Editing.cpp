@@ -1,6 +1,7 @@
 // Editing mode: paging through a test's questions, saving, adding, deleting, restyling.
 #include "TForm3.h"
 
+#include "BankImportDialog.h"
 #include "ColorBox.h"
 #include "Restyle.h"
 #include "RichBox.h"
@@ -199,6 +200,28 @@ void TForm3::sssClick()
     m_questions.first();
     showPosition();
     LoadQuestionBoxes();
+}
+
+// The file's questions go after the test's own; the editor and the catalogue row show them then.
+void TForm3::bankImportOpenClick()
+{
+    if (addState() != 0) {
+        m_context.dialogs.information(QStringLiteral("Сначала сохраните добавленный вопрос."));
+        return;
+    }
+    auto *dialog = new BankImportDialog(m_context, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setTarget(m_edited.klass, m_edited.subject, m_edited.title, true);
+    connect(dialog, &BankImportDialog::imported, this,
+            [this](const QString &, const QString &, const QString &, int total) {
+                m_context.guard([&] {
+                    m_editedTopic.setCount(total);
+                    reopenQuestions();
+                    showPosition();
+                    LoadQuestionBoxes();
+                });
+            });
+    dialog->open();
 }
 
 } // namespace vorkast

@@ -148,6 +148,9 @@ void TForm3::buildCreationControls()
     m_sPanel2->setFrameShape(QFrame::StyledPanel);
     m_sPanel2->setAutoFillBackground(true);
     m_sPanel2->hide();
+    m_bankImportOpen = makeNamed<QPushButton>(m_sPanel2, "bankImportOpen", QRect(18, 12, 330, 40));
+    m_bankImportOpen->setText(QStringLiteral("Импорт вопросов из файла…"));
+    m_bankImportOpen->setFont(tahoma(13, true));
 }
 
 void TForm3::buildToolbar()

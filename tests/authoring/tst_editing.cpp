@@ -1,8 +1,10 @@
 // Editing an existing test: paging, saving, adding, deleting and restyling questions.
 #include "EditorDriver.h"
 
+#include "authoring/BankImportDialog.h"
 #include "authoring/Restyle.h"
 
+#include <QCheckBox>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -123,6 +125,34 @@ private slots:
         e.click("sSpeedButton1");
         QCOMPARE(boxTexts(e.editor), changed);
         QCOMPARE(e.vopr(), QStringLiteral("3"));
+    }
+
+    // A bank file's taken questions go after the test's own; the editor and the catalogue count follow.
+    void importIntoEditedTest()
+    {
+        Editing e(2);
+        e.click("sSpeedButton1");
+        e.click("bankImportOpen");
+        auto *dialog = e.editor->findChild<BankImportDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(child<QLineEdit>(dialog, QStringLiteral("bankTopic"))->text(), kTitle);
+        QVERIFY(!child<QLineEdit>(dialog, QStringLiteral("bankTopic"))->isEnabled());
+        e.fx.dialogs.openFileAnswers.enqueue(QStringLiteral(VORKAST_TEST_DATA "/banks/questions.aiken.txt"));
+        test::click(dialog, "bankBrowse");
+        child<QCheckBox>(dialog, QStringLiteral("bankSkipRefused"))->setChecked(true);
+        test::click(dialog, "bankImport");
+        QCOMPARE(e.fx.dialogs.informations(),
+                 QStringList{QStringLiteral("В тест «Дроби» добавлено вопросов: 2, всего в тесте: 4.")});
+        const auto stored = e.stored();
+        QCOMPARE(stored.size(), 4);
+        QCOMPARE(stored[2].texts, (QStringList{QStringLiteral("Какой газ нужен для дыхания?"), QStringLiteral("Азот"),
+                                               QStringLiteral("Гелий"), QStringLiteral("Аргон"),
+                                               QStringLiteral("Кислород")}));
+        QCOMPARE(e.vopr(), QStringLiteral("4"));
+        QCOMPARE(e.fx.context().ADOtemy.text(QStringLiteral("vopr")), QStringLiteral("4"));  // the catalogue grid's row
+        QCOMPARE(e.number(), QStringLiteral("1"));
+        QCOMPARE(boxTexts(e.editor), questionTexts(1));
+        QCOMPARE(e.stored(QStringLiteral("Другой")).size(), 2);
     }
 
     void addQuestion()

@@ -718,7 +718,7 @@ void TestBanks::importDialog()
     QCOMPARE(fixture.dialogs.informations().last(), QStringLiteral("Создан тест «Импорт»: записано вопросов: 5."));
     QCOMPARE(fixture.column(DatabaseKind::Tests, QStringLiteral("SELECT count(*) FROM sem")), QVariantList{5});
     QCOMPARE(imported.size(), 1);
-    QCOMPARE(imported[0], (QVariantList{QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Импорт")}));
+    QCOMPARE(imported[0], (QVariantList{QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Импорт"), 5}));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 

@@ -23,9 +23,12 @@ start)
     mkdir -p "$DIR"
     [ "$(id -u)" -eq 0 ] && chown postgres "$DIR"
     # A UTF-8 locale makes lower() and ILIKE fold Cyrillic letters.
-    as_owner "$PGBIN/initdb -D '$DIR/data' -E UTF8 --locale=C.UTF-8 -A trust -U postgres >'$DIR/initdb.log' 2>&1"
+    # Passwords are checked on TCP, as on a school's server, so role logins can be tested.
+    echo vorkast > "$DIR/pwfile"
+    [ "$(id -u)" -eq 0 ] && chown postgres "$DIR/pwfile"
+    as_owner "$PGBIN/initdb -D '$DIR/data' -E UTF8 --locale=C.UTF-8 --auth-local=trust --auth-host=scram-sha-256 -U postgres --pwfile='$DIR/pwfile' >'$DIR/initdb.log' 2>&1"
     as_owner "$PGBIN/pg_ctl -D '$DIR/data' -l '$DIR/server.log' -w -o \"-p $PORT -k '$DIR' -c listen_addresses=127.0.0.1 -c fsync=off\" start >/dev/null"
-    echo "postgresql://postgres@127.0.0.1:$PORT/postgres"
+    echo "postgresql://postgres:vorkast@127.0.0.1:$PORT/postgres"
     ;;
 stop)
     [ -d "$DIR/data" ] && as_owner "$PGBIN/pg_ctl -D '$DIR/data' -m immediate -w stop >/dev/null 2>&1" || true

@@ -11,7 +11,7 @@ BUILD=build
 ROOT=$PWD
 
 status=0
-(cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2) || status=$?
+(cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -LE serveronly) || status=$?
 
 if ls -d /usr/lib/postgresql/*/bin >/dev/null 2>&1; then
     CLUSTER=$(mktemp -d /tmp/vorkast-pg.XXXXXX)

@@ -5,7 +5,10 @@
 #include "data/ClassTables.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/DatabaseCopy.h"
 #include "data/DatabaseFile.h"
+#include "data/ServerLocation.h"
+#include "data/ServerRoles.h"
 #include "platform/DefaultLists.h"
 #include "platform/PasswordHash.h"
 #include "platform/TextFile.h"
@@ -74,8 +77,53 @@ void addDemoTests(Connection &tests)
     transaction.commit();
 }
 
+// The tables of both kinds in one server database, the roles of a lab and a first teacher.
+int initServer(const QCommandLineParser &args)
+{
+    const QString uri = args.value(QStringLiteral("server"));
+    ServerRoles roles;
+    roles.pupil = args.value(QStringLiteral("pupil-role"));
+    roles.pupilPassword = args.value(QStringLiteral("pupil-password"));
+    roles.admin = args.value(QStringLiteral("admin"));
+    roles.adminPassword = args.value(QStringLiteral("password"));
+    if (roles.pupilPassword.isEmpty()) {
+        std::fprintf(stderr, "init --server needs --pupil-password (the lab PCs' role password)\n");
+        return 2;
+    }
+    createServerDatabase(uri, DatabaseKind::Tests);
+    createServerDatabase(uri, DatabaseKind::Results);
+    Connection tests(DatabaseKind::Tests);
+    tests.open(uri);
+    QSqlDatabase db = tests.database();
+    grantServerRoles(db, roles);
+    if (args.isSet(QStringLiteral("demo")))
+        addDemoTests(tests);
+    std::printf("Created the tables in %s\nTeacher role: %s\nPupils' role: %s\n", qPrintable(serverLabel(uri)),
+                qPrintable(roles.admin), qPrintable(roles.pupil));
+    return 0;
+}
+
+int copy(const QCommandLineParser &args)
+{
+    CopyEnds ends{args.value(QStringLiteral("from-tests")), args.value(QStringLiteral("from-results")),
+                  args.value(QStringLiteral("to-tests")), args.value(QStringLiteral("to-results"))};
+    if (ends.fromTests.isEmpty() || ends.fromResults.isEmpty() || ends.toTests.isEmpty()
+        || ends.toResults.isEmpty()) {
+        std::fprintf(stderr, "copy needs --from-tests, --from-results, --to-tests and --to-results\n");
+        return 2;
+    }
+    const CopyReport report = copyDatabases(ends);
+    for (const QString &line : report.tables)
+        std::printf("%s\n", qPrintable(line));
+    std::printf("Copied %lld rows; every table compared equal (row count and checksum).\n",
+                static_cast<long long>(report.rows));
+    return 0;
+}
+
 int init(const QCommandLineParser &args)
 {
+    if (args.isSet(QStringLiteral("server")))
+        return initServer(args);
     const QString testsPath = args.value(QStringLiteral("tests"));
     const QString resultsPath = args.value(QStringLiteral("results"));
     if (testsPath.isEmpty() || resultsPath.isEmpty()) {
@@ -145,6 +193,15 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("password"), QStringLiteral("Administrator password."), QStringLiteral("PASS"),
                       QStringLiteral("admin")});
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Add sample tests.")});
+    parser.addOption({QStringLiteral("server"), QStringLiteral("init: a PostgreSQL database (postgresql:// URI)."),
+                      QStringLiteral("URI")});
+    parser.addOption({QStringLiteral("pupil-role"), QStringLiteral("init --server: the lab PCs' role."),
+                      QStringLiteral("NAME"), QStringLiteral("vorkast_pupil")});
+    parser.addOption({QStringLiteral("pupil-password"), QStringLiteral("init --server: its password."),
+                      QStringLiteral("PASS")});
+    for (const char *end : {"from-tests", "from-results", "to-tests", "to-results"})
+        parser.addOption({QString::fromLatin1(end), QStringLiteral("copy: a file or a postgresql:// URI."),
+                          QStringLiteral("WHERE")});
     addBankOptions(parser);
     parser.process(app);
 
@@ -152,9 +209,21 @@ int main(int argc, char *argv[])
     const QString command = positional.value(0);
     if (isBankCommand(command))
         return bankMain(parser);
+    if (command == QLatin1String("copy")) {
+        try {
+            return copy(parser);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\nNothing was changed in the target databases.\n", e.what());
+            return 1;
+        }
+    }
     if (command != QLatin1String("init") && !(command == QLatin1String("lists") && positional.size() == 2)) {
         std::fprintf(stderr, "usage: vorkast-admin init --tests FILE --results FILE [--admin LOGIN --password PASS] "
-                             "[--demo]\n       vorkast-admin lists DIR\n");
+                             "[--demo]\n"
+                             "       vorkast-admin init --server URI [--admin LOGIN --password PASS] "
+                             "[--pupil-role NAME] --pupil-password PASS [--demo]\n"
+                             "       vorkast-admin copy --from-tests A --from-results B --to-tests C --to-results D\n"
+                             "       vorkast-admin lists DIR\n");
         return 2;
     }
     try {

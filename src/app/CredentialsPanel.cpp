@@ -5,6 +5,7 @@
 #include "Look.h"
 
 #include "context/AppContext.h"
+#include "context/ServerSignIn.h"
 #include "context/GuardedConnect.h"
 #include "platform/PasswordHash.h"
 
@@ -121,6 +122,10 @@ void CredentialsPanel::rzButton6Click()
         m_context.dialogs.information(QStringLiteral("Все поля должны быть заполненными!"));
         return;
     }
+    if (onServer(m_context)) {
+        changeRolePassword(oldLogin, oldPassword, newLogin, newPassword);
+        return;
+    }
     Query &apass = m_context.apass;
     selectAdminRows(apass, oldLogin);
     bool found = false;
@@ -143,11 +148,40 @@ void CredentialsPanel::rzButton6Click()
         m_context.dialogs.information(QStringLiteral("Неверный старый логин или пароль."));
         return;
     }
+    changed();
+}
+
+void CredentialsPanel::changed()
+{
     for (QLineEdit *edit : {m_RzEdit3, m_RzEdit4, m_RzEdit5, m_RzEdit6})
         edit->clear();
     m_context.dialogs.information(
         QStringLiteral("Логин и пароль изменены. Не забудьте их. \rЕсли Вы забыли Логин-Пароль, зайдите на сайт "
                        "Pelmark в раздел Вопрос-Ответ. "));
+}
+
+// On a server the pair is a database role's: its password changes; its name, which other
+// teachers' rights and the lab's set-up refer to, stays.
+void CredentialsPanel::changeRolePassword(const QString &oldLogin, const QString &oldPassword,
+                                          const QString &newLogin, const QString &newPassword)
+{
+    bool known = false;
+    {
+        const BusyCursor busy;
+        known = checkServerRole(m_context, oldLogin, oldPassword);
+    }
+    if (!known) {
+        m_context.dialogs.information(QStringLiteral("Неверный старый логин или пароль."));
+        return;
+    }
+    if (newLogin != oldLogin) {
+        m_context.dialogs.information(QStringLiteral(
+            "На сервере логин — это имя роли базы данных, его меняет администратор сервера. Введите старый логин "
+            "в поле нового логина, чтобы сменить только пароль."));
+        return;
+    }
+    changeServerPassword(m_context, oldLogin, newPassword);
+    changed();
 }
 
 void CredentialsPanel::rzButton7Click()

@@ -23,6 +23,10 @@ public:
     void rzButton7Click();  // "Закрыть"
 
 private:
+    void changeRolePassword(const QString &oldLogin, const QString &oldPassword, const QString &newLogin,
+                            const QString &newPassword);
+    void changed();  // the boxes emptied and the confirmation shown
+
     AppContext &m_context;
     QLabel *m_RzLabel12;       // "Настроить логин/пароль."
     QLabel *m_RzLabel14;       // "Введите старый" over "Логин:" and "Пароль:"

@@ -5,6 +5,7 @@
 #include "Look.h"
 
 #include "context/AppContext.h"
+#include "context/ServerSignIn.h"
 #include "context/GuardedConnect.h"
 
 #include <QGridLayout>
@@ -114,6 +115,10 @@ void LoginPanel::sButton1Click()
 
 void LoginPanel::sButton2Click()
 {
+    if (onServer(m_context)) {
+        signInAsRole();
+        return;
+    }
     Query &apass = m_context.apass;
     const QString login = m_rzedit1->text();
     const QString password = m_rzEdit2->text();
@@ -130,18 +135,51 @@ void LoginPanel::sButton2Click()
         found = findAdminRow(apass, login, password);
     }
     if (!found) {
-        m_context.dialogs.information(QStringLiteral("Логин или Пароль неправильный, введите заново"));
-        m_rzedit1->clear();
-        m_rzEdit2->clear();
-        m_rzedit1->setFocus();
+        refuse();
         return;
     }
+    accept();
+    upgradeAdminPassword(apass, password);
+}
+
+void LoginPanel::refuse()
+{
+    m_context.dialogs.information(QStringLiteral("Логин или Пароль неправильный, введите заново"));
+    m_rzedit1->clear();
+    m_rzEdit2->clear();
+    m_rzedit1->setFocus();
+}
+
+void LoginPanel::accept()
+{
     emit loginAccepted();
     hide();
     m_rzedit1->clear();
     m_rzEdit2->clear();
     m_context.loggedIn = true;
-    upgradeAdminPassword(apass, password);
+}
+
+// On a server the pair is a database role's: the program goes on with that role's rights.
+void LoginPanel::signInAsRole()
+{
+    const QString login = m_rzedit1->text();
+    const QString password = m_rzEdit2->text();
+    if (login.isEmpty() || password.isEmpty()) {
+        m_context.dialogs.information(QStringLiteral("Заполните Логин и Пароль!"));
+        return;
+    }
+    bool known = false;
+    {
+        const BusyCursor busy;
+        known = checkServerRole(m_context, login, password);
+        if (known)
+            signInOnServer(m_context, login, password);
+    }
+    if (!known) {
+        refuse();
+        return;
+    }
+    accept();
 }
 
 } // namespace vorkast

@@ -27,6 +27,10 @@ signals:
     void loginAccepted();
 
 private:
+    void signInAsRole();
+    void refuse();  // a wrong pair: the message, both boxes emptied
+    void accept();  // logged in: the panel closes and the menus unlock
+
     AppContext &m_context;
     QLabel *m_sLabel2;        // "Введите Логин и Пароль для создания тестов ..."
     QLabel *m_RzLabel2;       // "Логин:"

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <string_view>
@@ -245,16 +246,64 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
+QSqlQuery Connection::run(const QString &statement, const QVariantList &values, const QVariantMap &named) const
+{
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        bool ok = q.prepare(statement);
+        if (ok) {
+            for (const QVariant &v : values)
+                q.addBindValue(v);
+            for (auto it = named.cbegin(); it != named.cend(); ++it)
+                q.bindValue(it.key(), it.value());
+            ok = q.exec();
+        }
+        if (ok)
+            return q;
+        const QSqlError e = q.lastError();
+        const QString failure = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        // A statement that failed on a lost link did nothing: it may run again on a new one.
+        if (attempt == 0 && !m_inTransaction && reconnectIfLost())
+            continue;
+        throw DataError(failure.trimmed());
+    }
+}
+
+bool Connection::reconnectIfLost() const
+{
+    if (m_engine != Engine::PostgreSQL)
+        return false;
+    QSqlDatabase db = database();
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *link = *static_cast<PGconn *const *>(handle.constData());
+    if (link && PQstatus(link) == CONNECTION_OK)
+        return false;
+    db.close();
+    if (!db.open())
+        throw DataError(QStringLiteral("Сервер базы данных недоступен (%1). Проверьте сеть и сервер и повторите "
+                                       "действие.\r%2")
+                            .arg(serverLabel(m_path), db.lastError().text().trimmed()));
+    return true;
+}
+
 void Connection::beginTransaction()
 {
     QSqlDatabase db = database();
-    if (!db.transaction())
-        throw DataError(db.lastError().text());
+    // Work between transactions may have found the link gone: start on a live one.
+    if (!db.transaction()) {
+        if (!reconnectIfLost() || !db.transaction())
+            throw DataError(db.lastError().text());
+    }
+    m_inTransaction = true;
 }
 
 void Connection::commit()
 {
     QSqlDatabase db = database();
+    m_inTransaction = false;
     if (!db.commit())
         throw DataError(db.lastError().text());
 }
@@ -262,6 +311,7 @@ void Connection::commit()
 void Connection::rollback()
 {
     QSqlDatabase db = database();
+    m_inTransaction = false;
     if (!db.rollback())
         throw DataError(db.lastError().text());
 }

@@ -4,6 +4,9 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QString>
 #include <QVector>
 
@@ -44,6 +47,12 @@ public:
     // The open database; throws DataError when closed.
     QSqlDatabase database() const;
 
+    // Prepares `statement`, binds the values (positional, then named) and runs it. When the
+    // server connection was lost (a restart, a cable) and no transaction is open, it reconnects
+    // and runs the statement once more; a server still away is reported as unreachable.
+    // Throws DataError.
+    QSqlQuery run(const QString &statement, const QVariantList &values = {}, const QVariantMap &named = {}) const;
+
     void beginTransaction();
     void commit();
     void rollback();
@@ -57,9 +66,13 @@ private:
     // Refuses a database without this kind's tables; `failure` gets the reason.
     void checkTables(QSqlDatabase &db, QString &failure) const;
     void registerFunctions();
+    // On the server: true when the link is gone; it is then opened again (DataError when the
+    // server still does not answer).
+    bool reconnectIfLost() const;
 
     DatabaseKind m_kind;
     Engine m_engine = Engine::SQLite;
+    bool m_inTransaction = false;
     QString m_name;
     QString m_path;
 };

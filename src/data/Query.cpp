@@ -31,12 +31,6 @@ bool isNumber(const QVariant &v)
     }
 }
 
-QString queryError(const QSqlQuery &q)
-{
-    const QSqlError e = q.lastError();
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
-
 } // namespace
 
 Query::Query(Connection &connection, const QString &name, const QString &designStatement, const QStringList &fields,
@@ -127,14 +121,7 @@ void Query::open()
 
     statement = m_connection.adapt(statement);
 
-    QSqlQuery q(m_connection.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(statement))
-        throw DataError(queryError(q));
-    for (auto it = m_bindings.cbegin(); it != m_bindings.cend(); ++it)
-        q.bindValue(it.key(), it.value());
-    if (!q.exec())
-        throw DataError(queryError(q));
+    QSqlQuery q = m_connection.run(statement, {}, m_bindings);
 
     if (m_table.isEmpty()) {
         const QSqlRecord record = q.record();
@@ -325,11 +312,9 @@ QVariant Query::loadBlob(int row, int column) const
     const qint64 k = m_store.integer(storageRow(row), m_keyColumn);
     if (k == m_blobKey && column == m_blobColumn)
         return m_blobValue;
-    QSqlQuery q(m_connection.database());
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"index\" = ?").arg(m_connection.identifier(m_columns[column]), m_connection.identifier(m_table)));
-    q.addBindValue(k);
-    if (!q.exec())
-        throw DataError(queryError(q));
+    QSqlQuery q = m_connection.run(QStringLiteral("SELECT %1 FROM %2 WHERE \"index\" = ?")
+                                       .arg(m_connection.identifier(m_columns[column]), m_connection.identifier(m_table)),
+                                   {k});
     QVariant v = q.next() ? q.value(0) : QVariant();
     m_blobKey = k;
     m_blobColumn = column;
@@ -445,11 +430,9 @@ void Query::readRowInto(qint64 key, int row)
     QStringList selected;
     for (int i = 0; i < m_columns.size(); ++i)
         selected << (m_lazy[i] ? QStringLiteral("NULL") : m_connection.identifier(m_columns[i]));
-    QSqlQuery q(m_connection.database());
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"index\" = ?").arg(selected.join(QLatin1Char(',')), m_connection.identifier(m_table)));
-    q.addBindValue(key);
-    if (!q.exec())
-        throw DataError(queryError(q));
+    QSqlQuery q = m_connection.run(QStringLiteral("SELECT %1 FROM %2 WHERE \"index\" = ?")
+                                       .arg(selected.join(QLatin1Char(',')), m_connection.identifier(m_table)),
+                                   {key});
     if (q.next()) {
         for (int i = 0; i < m_columns.size(); ++i)
             m_store.set(row, i, q.value(i));
@@ -470,7 +453,6 @@ void Query::post()
             values << m_buffer[i];
         }
     }
-    QSqlQuery q(m_connection.database());
     if (m_state == State::Insert) {
         QString sql = names.isEmpty()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_connection.identifier(m_table))
@@ -480,11 +462,7 @@ void Query::post()
         const bool server = m_connection.engine() == Engine::PostgreSQL;
         if (server)
             sql += QStringLiteral(" RETURNING \"index\"");  // the server gives no last insert id
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        if (!q.exec())
-            throw DataError(queryError(q));
+        QSqlQuery q = m_connection.run(sql, values);
         const qint64 newKey = server ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
         const int row = m_store.appendRow();
         readRowInto(newKey, row);
@@ -502,12 +480,9 @@ void Query::post()
         QStringList sets;
         for (const QString &n : names)
             sets << n + QStringLiteral(" = ?");
-        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"index\" = ?").arg(m_connection.identifier(m_table), sets.join(QLatin1Char(','))));
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        q.addBindValue(k);
-        if (!q.exec())
-            throw DataError(queryError(q));
+        m_connection.run(QStringLiteral("UPDATE %1 SET %2 WHERE \"index\" = ?")
+                             .arg(m_connection.identifier(m_table), sets.join(QLatin1Char(','))),
+                         values + QVariantList{k});
         const int row = storageRow(m_current);
         for (int i = 0; i < m_columns.size(); ++i) {
             if (m_modified[i] && !m_lazy[i])
@@ -542,11 +517,8 @@ void Query::remove()
     requireRow();
     if (m_table.isEmpty())
         throw DataError(QStringLiteral("%1: из этого набора данных нельзя удалять записи.").arg(objectName()));
-    QSqlQuery q(m_connection.database());
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE \"index\" = ?").arg(m_connection.identifier(m_table)));
-    q.addBindValue(key());
-    if (!q.exec())
-        throw DataError(queryError(q));
+    m_connection.run(QStringLiteral("DELETE FROM %1 WHERE \"index\" = ?").arg(m_connection.identifier(m_table)),
+                     {key()});
     emit aboutToReset();
     m_order.erase(m_order.begin() + m_current);
     m_blobKey = -1;

@@ -99,9 +99,10 @@ void createSchema(QSqlDatabase &db, DatabaseKind kind)
 QString missingTable(QSqlDatabase &db, DatabaseKind kind)
 {
     QSqlQuery q(db);
+    // On the server a table is found whatever rights the role has on it (a pupil's has none on pass).
     q.prepare(engineOf(db) == Engine::PostgreSQL
-                  ? QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
-                                   "AND table_name = ?")
+                  ? QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+                                   "AND tablename = ?")
                   : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
     for (const QString &table : requiredTables(kind)) {
         q.addBindValue(table);

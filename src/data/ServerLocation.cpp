@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <libpq-fe.h>
 
@@ -67,6 +68,48 @@ void configureServer(QSqlDatabase &db, const QString &uri)
     if (!timeout)
         extra << QStringLiteral("connect_timeout=5");
     db.setConnectOptions(extra.join(QLatin1Char(' ')));
+}
+
+QString withCredentials(const QString &uri, const QString &user, const QString &password)
+{
+    QUrl url(uri);
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("user"));
+    query.removeAllQueryItems(QStringLiteral("password"));
+    url.setQuery(query);
+    url.setUserName(user);
+    url.setPassword(password);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+bool isCredentialsFailure(const QString &failure)
+{
+    return failure.contains(QLatin1String("password authentication failed"))
+        || failure.contains(QLatin1String("authentication failed for user"))
+        || (failure.contains(QLatin1String("role \"")) && failure.contains(QLatin1String("does not exist")))
+        || failure.contains(QLatin1String("no password supplied"));
+}
+
+QString serverUri(const ServerAddress &address)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("postgresql"));
+    url.setUserName(address.user);
+    url.setHost(address.host);
+    url.setPort(address.port);
+    url.setPath(QLatin1Char('/') + address.database);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+ServerAddress serverAddress(const QString &uri)
+{
+    const QUrl url(uri);
+    ServerAddress a;
+    a.host = url.host();
+    a.port = url.port(5432);
+    a.database = url.path().mid(1);
+    a.user = url.userName();
+    return a;
 }
 
 QString serverLabel(const QString &uri)

@@ -14,6 +14,26 @@ bool isServerLocation(const QString &location);
 // DataError for a URI libpq cannot read.
 void configureServer(QSqlDatabase &db, const QString &uri);
 
+// The same server and database as another role: `user` and `password` replace the URI's own.
+QString withCredentials(const QString &uri, const QString &user, const QString &password);
+
+// True when a failure text from the server says that the login or password was wrong (as
+// opposed to a server that cannot be reached).
+bool isCredentialsFailure(const QString &failure);
+
+// A server database as the settings panel asks for it (the password is kept elsewhere).
+struct ServerAddress {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+};
+
+// "postgresql://user@host:port/database", each part percent-encoded.
+QString serverUri(const ServerAddress &address);
+// The parts of a connection URI (empty parts when it names none).
+ServerAddress serverAddress(const QString &uri);
+
 // The URI without its password, for messages.
 QString serverLabel(const QString &uri);
 

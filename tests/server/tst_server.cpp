@@ -1,0 +1,282 @@
+#include "support/AppFixture.h"
+
+#include "app/TForm1.h"
+#include "context/ServerSignIn.h"
+#include "data/Connection.h"
+#include "data/DataError.h"
+#include "data/DatabaseCopy.h"
+#include "data/DatabaseFile.h"
+#include "data/ServerLocation.h"
+#include "data/ServerRoles.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vorkast;
+using namespace vorkast::test;
+
+namespace {
+
+// Role names are the whole server's: each test process has its own.
+QString roleName(const char *base)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(QCoreApplication::applicationPid());
+}
+
+// A fixture on the server with a teachers' group, a teacher and the pupils' role.
+struct Lab {
+    AppFixture fx;
+    ServerRoles roles;
+
+    Lab()
+    {
+        roles.teacherGroup = roleName("teachers");
+        roles.pupil = roleName("pupil");
+        roles.pupilPassword = QStringLiteral("ученик 'п\"ароль");
+        roles.admin = roleName("teacher");
+        roles.adminPassword = QStringLiteral("учитель");
+        QSqlDatabase db = fx.database(DatabaseKind::Results);
+        grantServerRoles(db, roles);
+    }
+    ~Lab()
+    {
+        QSqlDatabase db = fx.database(DatabaseKind::Results);
+        for (const QString &role : {roles.pupil, roles.admin, roles.teacherGroup}) {
+            QSqlQuery(db).exec(QStringLiteral("REASSIGN OWNED BY \"%1\" TO CURRENT_USER").arg(role));
+            QSqlQuery(db).exec(QStringLiteral("DROP OWNED BY \"%1\"").arg(role));
+        }
+    }
+    QString as(const QString &role, const QString &password) const
+    {
+        return withCredentials(fx.resultsPath, role, password);
+    }
+    // Points config.ini at the pupils' role, as on a lab PC.
+    void pupilConfig()
+    {
+        const QString uri = as(roles.pupil, roles.pupilPassword);
+        fx.writeConfig(uri, uri);
+    }
+};
+
+// Runs `statement` on a connection of the pupils' role; the error text, or empty.
+QString tryAsPupil(Connection &pupil, const QString &statement)
+{
+    QSqlQuery q(pupil.database());
+    if (q.exec(statement))
+        return {};
+    return q.lastError().databaseText() + q.lastError().driverText();
+}
+
+// Rows whose values tend to break a copy: quotes, LIKE signs, letter case, bytes, empties.
+void fillAwkward(const QString &tests, const QString &results)
+{
+    Connection t(DatabaseKind::Tests);
+    t.open(tests);
+    QSqlQuery q(t.database());
+    q.prepare(QStringLiteral("INSERT INTO temy (tema, klass, predmet, vopr) VALUES (?, ?, ?, ?)"));
+    for (const QStringList &row : {QStringList{"Дроби 50% \"_'", "7", "физика", "2"},
+                                   QStringList{"дроби 50% \"_'", "7", "Физика", "1"}}) {
+        for (const QString &v : row)
+            q.addBindValue(v);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    q.prepare(QStringLiteral("INSERT INTO sem (vopros, otvet1, otvet2, otvet3, otvet4, tema, predmet) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    const QByteArray picture("{\\rtf1{\\pict\\pngblip 89504e470d0a1a0a00ff}}\0\x01\xff", 44);
+    for (const QVariant &v : QVariantList{picture, QByteArray(""), QVariant(QMetaType(QMetaType::QByteArray)),
+                                          QByteArray("b"), QByteArray("c"), QStringLiteral("Дроби 50% \"_'"),
+                                          QStringLiteral("физика")})
+        q.addBindValue(v);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+
+    Connection r(DatabaseKind::Results);
+    r.open(results);
+    QSqlQuery w(r.database());
+    w.prepare(QStringLiteral("INSERT INTO result (FI, Klass, Test, Ocenka, Data, predmet, prav, results, galka, "
+                             "vremya, proc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &v : QVariantList{QStringLiteral("О'Брайен Ёжик"), QStringLiteral("7А"),
+                                          QStringLiteral("Дроби 50% \"_'"), QStringLiteral("5"),
+                                          QStringLiteral("05.03.2024"), QStringLiteral("физика"),
+                                          QStringLiteral("2 из 2"), QByteArray(), 1, QStringLiteral("10:14:03"), 100})
+        w.addBindValue(v);
+    QVERIFY2(w.exec(), qPrintable(w.lastError().text()));
+    QSqlQuery(r.database()).exec(QStringLiteral("INSERT INTO pass (name, parol) VALUES ('admin', 'x')"));
+}
+
+// Every row of every table, as text, in key order.
+QStringList dump(const QString &tests, const QString &results)
+{
+    QStringList out;
+    for (const auto &[location, kind] : {std::pair{tests, DatabaseKind::Tests}, std::pair{results, DatabaseKind::Results}}) {
+        Connection c(kind);
+        c.open(location);
+        for (const QString &table : requiredTables(kind)) {
+            QSqlQuery q(c.database());
+            q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY \"index\"").arg(table));
+            while (q.next()) {
+                QStringList row{table};
+                for (int i = 0; i < q.record().count(); ++i) {
+                    const QVariant v = q.value(i);
+                    row << (v.isNull() ? QStringLiteral("NULL")
+                                       : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                                              : v.toString());
+                }
+                out << row.join(QLatin1Char('|'));
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class TstServer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (testServer().isEmpty())
+            QFAIL("VORKAST_TEST_SERVER is not set: scripts/test.sh starts a server and sets it");
+    }
+
+    void pupilRoleMayOnlyTakeATest_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("read the tests") << "SELECT count(*) FROM temy" << true;
+        QTest::newRow("read questions") << "SELECT vopros, otvet1 FROM sem" << true;
+        QTest::newRow("read credentials") << "SELECT * FROM pass" << false;
+        QTest::newRow("change a result") << "UPDATE result SET Ocenka = '5'" << false;
+        QTest::newRow("delete results") << "DELETE FROM result" << false;
+        QTest::newRow("add a test") << "INSERT INTO temy (tema) VALUES ('x')" << false;
+        QTest::newRow("change a test") << "UPDATE temy SET vopr = '0'" << false;
+        QTest::newRow("delete questions") << "DELETE FROM sem" << false;
+        QTest::newRow("add credentials") << "INSERT INTO pass (name, parol) VALUES ('x', 'y')" << false;
+        QTest::newRow("drop a table") << "DROP TABLE result" << false;
+    }
+    void pupilRoleMayOnlyTakeATest()
+    {
+        QFETCH(QString, statement);
+        QFETCH(bool, allowed);
+        Lab lab;
+        lab.fx.addTest(QStringLiteral("Дроби"), QStringLiteral("7"), QStringLiteral("физика"), 2);
+        lab.fx.insert(DatabaseKind::Results, QStringLiteral("INSERT INTO result (FI, Ocenka) VALUES (?, ?)"),
+                      {QStringLiteral("Другой ученик"), QStringLiteral("3")});
+        lab.fx.addAdmin(QStringLiteral("admin"), QStringLiteral("hash"));
+        Connection pupil(DatabaseKind::Results);
+        pupil.open(lab.as(lab.roles.pupil, lab.roles.pupilPassword));
+        const QString error = tryAsPupil(pupil, statement);
+        QVERIFY2(error.isEmpty() == allowed, qPrintable(error));
+        QCOMPARE(lab.fx.column(DatabaseKind::Results, QStringLiteral("SELECT Ocenka FROM result")),
+                 QVariantList{QStringLiteral("3")});
+    }
+
+    void pupilReadsBackOnlyItsOwnResult()
+    {
+        Lab lab;
+        lab.fx.insert(DatabaseKind::Results, QStringLiteral("INSERT INTO result (FI) VALUES (?)"),
+                      {QStringLiteral("Другой ученик")});
+        Connection pupil(DatabaseKind::Results);
+        pupil.open(lab.as(lab.roles.pupil, lab.roles.pupilPassword));
+        QSqlQuery q(pupil.database());
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM result")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);  // nothing before its own result
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO result (FI) VALUES ('Орлова') RETURNING \"index\"")) && q.next());
+        const qint64 own = q.value(0).toLongLong();
+        QVERIFY(q.exec(QStringLiteral("SELECT \"index\", FI FROM result")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toLongLong(), own);
+        QVERIFY(!q.next());  // the other pupil's result stays unseen
+    }
+
+    void copyToTheServerAndBack()
+    {
+        Lab lab;
+        QTemporaryDir dir;
+        const QString tests = dir.filePath(QStringLiteral("testy.tsb"));
+        const QString results = dir.filePath(QStringLiteral("resultaty.tsb"));
+        createDatabaseFile(tests, DatabaseKind::Tests);
+        createDatabaseFile(results, DatabaseKind::Results);
+        fillAwkward(tests, results);
+        const QStringList original = dump(tests, results);
+        QCOMPARE(original.size(), 5);
+
+        const QString server = lab.fx.testsPath;
+        const CopyReport up = copyDatabases({tests, results, server, server});
+        QCOMPARE(up.rows, 5);
+        QCOMPARE(dump(server, server), original);
+
+        // A second copy into databases that hold rows is refused and changes nothing.
+        QVERIFY_THROWS_EXCEPTION(DataError, copyDatabases({tests, results, server, server}));
+        QCOMPARE(dump(server, server), original);
+
+        const QString backTests = dir.filePath(QStringLiteral("back-testy.tsb"));
+        const QString backResults = dir.filePath(QStringLiteral("back-resultaty.tsb"));
+        copyDatabases({server, server, backTests, backResults});
+        QCOMPARE(dump(backTests, backResults), original);
+
+        // New rows on the server go on after the copied keys.
+        const qint64 next = lab.fx.insert(DatabaseKind::Results, QStringLiteral("INSERT INTO result (FI) VALUES (?)"),
+                                          {QStringLiteral("новый")});
+        QCOMPARE(next, 2);
+    }
+
+    void failedCopyLeavesNoFile()
+    {
+        Lab lab;
+        QTemporaryDir dir;
+        const QString server = lab.fx.testsPath;
+        lab.fx.addTopic(QStringLiteral("x"), QStringLiteral("7"), QStringLiteral("y"), QStringLiteral("0"));
+        const QString target = dir.filePath(QStringLiteral("copy-testy.tsb"));
+        const QString unreachable = QStringLiteral("postgresql://nobody@127.0.0.1:1/x?connect_timeout=2");
+        QVERIFY_THROWS_EXCEPTION(DataError, copyDatabases({server, server, target, unreachable}));
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void teacherLogsInAsTheirRole()
+    {
+        Lab lab;
+        lab.pupilConfig();
+        lab.fx.start();
+        TForm1 *form = lab.fx.app->form1();
+        auto login = [&](const QString &name, const QString &password) {
+            form->N6Click();
+            child<QLineEdit>(form, QStringLiteral("rzedit1"))->setText(name);
+            child<QLineEdit>(form, QStringLiteral("rzEdit2"))->setText(password);
+            QTest::mouseClick(child<QPushButton>(form, QStringLiteral("sButton2")), Qt::LeftButton);
+        };
+        auto currentUser = [&] {
+            QSqlQuery q(lab.fx.context().ADOConnection1.database());
+            return q.exec(QStringLiteral("SELECT current_user")) && q.next() ? q.value(0).toString() : QString();
+        };
+        QCOMPARE(currentUser(), lab.roles.pupil);
+
+        login(lab.roles.admin, QStringLiteral("не тот"));
+        QCOMPARE(lab.fx.dialogs.informations(),
+                 QStringList{QStringLiteral("Логин или Пароль неправильный, введите заново")});
+        QVERIFY(!lab.fx.context().loggedIn);
+        QCOMPARE(currentUser(), lab.roles.pupil);
+
+        login(lab.roles.admin, lab.roles.adminPassword);
+        QVERIFY(lab.fx.context().loggedIn);
+        QCOMPARE(currentUser(), lab.roles.admin);
+        QVERIFY(lab.fx.dialogs.errors().isEmpty());
+
+        // The teacher's password is the role's: changed on the server, the old one no longer works.
+        changeServerPassword(lab.fx.context(), lab.roles.admin, QStringLiteral("новый"));
+        QVERIFY(checkServerRole(lab.fx.context(), lab.roles.admin, QStringLiteral("новый")));
+        QVERIFY(!checkServerRole(lab.fx.context(), lab.roles.admin, lab.roles.adminPassword));
+        QCOMPARE(currentUser(), lab.roles.admin);
+    }
+};
+
+QTEST_MAIN(TstServer)
+#include "tst_server.moc"

@@ -59,6 +59,7 @@ void TForm3::wireHandlers()
     on(m_rzButton1, &QPushButton::clicked, &TForm3::rzButton1Click);
     on(m_rzbutton2, &QPushButton::clicked, &TForm3::sButton1Click);
     on(m_rzbutton3, &QPushButton::clicked, &TForm3::sBitBtn1Click);
+    on(m_bankImportNew, &QPushButton::clicked, &TForm3::bankImportNewClick);
     on(m_sSpeedButton2, &QToolButton::clicked, &TForm3::sSpeedButton2Click);
     on(m_sSpeedButton1, &QToolButton::clicked, &TForm3::sSpeedButton1Click);
     on(m_izmen, &QPushButton::clicked, &TForm3::izmenClick);

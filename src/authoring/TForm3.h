@@ -49,6 +49,7 @@ public:
     void rzButton1Click();     // "Создать тест"
     void sButton1Click();      // rzbutton2 "Введите вопрос № N": stores the question
     void sBitBtn1Click();      // rzbutton3 "Завершить создание теста"
+    void bankImportNewClick();  // "Импорт…": a bank file made into a new test of the chosen class and subject
 
     // Editing mode.
     void sSpeedButton2Click();  // "Предыдущий вопрос"
@@ -100,6 +101,7 @@ private:
     QList<RichBox *> m_boxes;            // sr1..sr5: the question, three wrong answers, the right one
     QPushButton *m_rzbutton2 = nullptr;  // "Введите вопрос № N"; its tag counts the questions
     QPushButton *m_rzbutton3 = nullptr;  // "Завершить создание теста"
+    QPushButton *m_bankImportNew = nullptr;  // "Импорт…" between them: a test from a question bank file
     QFrame *m_sPanel2 = nullptr;         // covers the creation buttons while editing
     QPushButton *m_bankImportOpen = nullptr;  // on sPanel2: "Импорт вопросов из файла…"
 

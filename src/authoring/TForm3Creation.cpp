@@ -1,6 +1,7 @@
 // Creation mode: class, subject and name, "Создать тест", storing questions, finishing.
 #include "TForm3.h"
 
+#include "BankImportDialog.h"
 #include "RichBox.h"
 
 #include "context/AppContext.h"
@@ -196,6 +197,31 @@ void TForm3::finishCreation(int count)
     m_context.dialogs.information(finishedMessage(m_rzComboBox1->currentText(), m_rzEdit1->text()));
     setQuestionCounter(1);
     m_rzbutton2->setText(QStringLiteral("1"));
+}
+
+// The chosen class, subject and name carry over; the test is written by the import alone, so a
+// creation already begun (its TopicRow made) is finished first.
+void TForm3::bankImportNewClick()
+{
+    if (m_createdTopic.isHeld()) {
+        m_context.dialogs.information(QStringLiteral("Сначала завершите создание теста, затем импортируйте "
+                                                     "вопросы в новый тест."));
+        return;
+    }
+    auto *dialog = new BankImportDialog(m_context, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setTarget(m_rzComboBox1->currentText(), m_RzComboBox2->currentText(), m_rzEdit1->text(), false);
+    connect(dialog, &BankImportDialog::imported, this, [this] {
+        // The catalogue grid shows the new test or its new count.
+        m_context.guard([&] {
+            Query &temy = m_context.ADOtemy;
+            if (temy.isActive()) {
+                temy.setActive(false);
+                temy.setActive(true);
+            }
+        });
+    });
+    dialog->open();
 }
 
 } // namespace vorkast

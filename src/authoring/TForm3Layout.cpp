@@ -135,12 +135,15 @@ void TForm3::buildCreationControls()
     m_rzbutton3 = makeNamed<QPushButton>(this, "rzbutton3", QRect(441, 562, 330, 40));
     m_rzbutton3->setText(QStringLiteral("Завершить создание теста"));
     m_rzbutton3->setFont(tahoma(13, true));
+    m_bankImportNew = makeNamed<QPushButton>(this, "bankImportNew", QRect(354, 562, 81, 40));
+    m_bankImportNew->setText(QStringLiteral("Импорт…"));
+    m_bankImportNew->setToolTip(QStringLiteral("Создать тест из файла вопросов: GIFT, Aiken, Moodle XML или таблицы"));
 
-    // Tab order: the boxes, the choosers, the name, the three buttons.
+    // Tab order: the boxes, the choosers, the name, the four buttons.
     QList<QWidget *> order;
     for (RichBox *box : std::as_const(m_boxes))
         order << box;
-    order << m_rzComboBox1 << m_RzComboBox2 << m_rzEdit1 << m_rzButton1 << m_rzbutton2 << m_rzbutton3;
+    order << m_rzComboBox1 << m_RzComboBox2 << m_rzEdit1 << m_rzButton1 << m_rzbutton2 << m_bankImportNew << m_rzbutton3;
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 

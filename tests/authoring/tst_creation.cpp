@@ -1,11 +1,13 @@
 // Creating a new test through the editor's widgets.
 #include "EditorDriver.h"
 
+#include "authoring/BankImportDialog.h"
 #include "data/ClassTables.h"
 #include "testing/TForm4.h"
 #include "platform/DefaultLists.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -84,6 +86,47 @@ class TstCreation : public QObject {
     Q_OBJECT
 
 private slots:
+    // "Импорт…" takes the chosen class, subject and name; the file's questions become a new test.
+    void importMakesNewTest()
+    {
+        Creation c;
+        c.choose(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Оптика"));
+        QTest::mouseClick(button(c.editor, "bankImportNew"), Qt::LeftButton);
+        auto *dialog = c.editor->findChild<BankImportDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(child<QComboBox>(dialog, QStringLiteral("bankClass"))->currentText(), QStringLiteral("7"));
+        QCOMPARE(child<QComboBox>(dialog, QStringLiteral("bankSubject"))->currentText(), QStringLiteral("физика"));
+        QCOMPARE(child<QLineEdit>(dialog, QStringLiteral("bankTopic"))->text(), QStringLiteral("Оптика"));
+        c.fx.dialogs.openFileAnswers.enqueue(QStringLiteral(VORKAST_TEST_DATA "/banks/quiz.xml"));
+        click(dialog, "bankBrowse");
+        child<QCheckBox>(dialog, QStringLiteral("bankSkipRefused"))->setChecked(true);
+        click(dialog, "bankImport");
+        QCOMPARE(c.fx.dialogs.informations(),
+                 QStringList{QStringLiteral("Создан тест «Оптика»: записано вопросов: 1.")});
+        QCOMPARE(c.fx.column(DatabaseKind::Tests, QStringLiteral("SELECT klass || '|' || predmet || '|' || vopr FROM temy "
+                                                                 "WHERE tema = ?"),
+                             {QStringLiteral("Оптика")}),
+                 QVariantList{QStringLiteral("7|физика|1")});
+        const auto stored = storedQuestions(c.fx, QStringLiteral("sem"), QStringLiteral("Оптика"), QStringLiteral("физика"));
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].texts[4], QStringLiteral("Собирающая"));
+        const QVariantList question = c.fx.column(DatabaseKind::Tests, QStringLiteral("SELECT vopros FROM sem"));
+        QVERIFY(question.value(0).toByteArray().contains("\\pngblip"));  // the embedded picture
+        // The catalogue's query of the class and subject lists the new test.
+        QCOMPARE(c.fx.context().ADOtemy.recordCount(), 1);
+    }
+
+    void importWaitsForAnUnfinishedCreation()
+    {
+        Creation c;
+        c.choose(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Оптика"));
+        QTest::mouseClick(c.create(), Qt::LeftButton);
+        QTest::mouseClick(button(c.editor, "bankImportNew"), Qt::LeftButton);
+        QVERIFY(!c.editor->findChild<BankImportDialog *>());
+        QCOMPARE(c.fx.dialogs.informations(),
+                 QStringList{QStringLiteral("Сначала завершите создание теста, затем импортируйте вопросы в новый тест.")});
+    }
+
     void showStartsACreation()
     {
         Creation c;

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,7 +53,7 @@ BankImportDialog::BankImportDialog(AppContext &context, QWidget *parent)
     m_bankPreview->setHeaderLabels({QStringLiteral("Место"), QStringLiteral("Вопрос"), QStringLiteral("Состояние")});
     m_bankPreview->setRootIsDecorated(false);
     m_bankPreview->setWordWrap(true);
-    m_bankPreview->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_bankPreview->setColumnWidth(1, 240);  // the status with its reason takes the rest
     m_bankSummary = named("bankSummary", new QLabel(this));
     m_bankSummary->setWordWrap(true);
     m_bankSkipRefused
@@ -128,6 +127,8 @@ void BankImportDialog::showPreview()
         if (e.accepted() && !e.notes.isEmpty())
             status += QStringLiteral(" (%1)").arg(e.notes.join(QStringLiteral("; ")));
         auto *item = new QTreeWidgetItem(m_bankPreview, {place, text, status});
+        item->setToolTip(1, text);  // long texts are cut in the columns
+        item->setToolTip(2, status);
         if (!e.accepted())
             item->setForeground(2, QColor(0xB0, 0x00, 0x00));
     }

@@ -1,8 +1,9 @@
 #include "DatabaseSettings.h"
 
 #include "context/AppContext.h"
-#include "platform/IniFile.h"
+#include "platform/ConfigLookup.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vorkast {
@@ -25,12 +26,15 @@ void chooseDatabaseFile(AppContext &context, Connection &connection, const QStri
     }
     connection.open(path);
 
+    QString written;
     try {
-        writeIniValue(context.paths.configFile(), QStringLiteral("ConnectionString"), key, path);
+        written = context.paths.configLookup().writeValue(QStringLiteral("ConnectionString"), key, path);
     } catch (const UserError &e) {
         throw UserError(e.message()
                         + QStringLiteral("\rБаза данных открыта только до закрытия программы: путь к ней не сохранён."));
     }
+    context.dialogs.information(QStringLiteral("Путь к базе данных сохранён в файле настроек:\r")
+                                + QDir::toNativeSeparators(written));
 }
 
 } // namespace vorkast

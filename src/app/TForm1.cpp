@@ -15,7 +15,7 @@
 #include "context/GuardedConnect.h"
 #include "context/Site.h"
 #include "data/DataError.h"
-#include "platform/IniFile.h"
+#include "platform/ConfigLookup.h"
 #include "platform/TextFile.h"
 #include "results/TForm2.h"
 #include "testing/TForm4.h"
@@ -217,9 +217,9 @@ void TForm1::FormCreate()
             QStringLiteral("Файл klass.rfg не обнаружен.Зайдите в Настройки->Создать список классов"));
     }
 
-    const QString ini = m_context.paths.configFile();
-    m_context.config.path1 = readIniValue(ini, kSection, QStringLiteral("Path1"));
-    m_context.config.path2 = readIniValue(ini, kSection, QStringLiteral("Path2"));
+    const ConfigLookup config = m_context.paths.configLookup();
+    m_context.config.path1 = config.readValue(kSection, QStringLiteral("Path1"));
+    m_context.config.path2 = config.readValue(kSection, QStringLiteral("Path2"));
 
     try {
         m_context.ADOConnection1.open(m_context.config.path1);

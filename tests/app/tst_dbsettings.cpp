@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -26,6 +27,12 @@ QByteArray fileBytes(const QString &path)
 QString configPath(const AppFixture &fx)
 {
     return QDir(fx.binDir).filePath(QStringLiteral("config.ini"));
+}
+
+// The message after a database path was written.
+QString savedIn(const QString &config)
+{
+    return QStringLiteral("Путь к базе данных сохранён в файле настроек:\r") + QDir::toNativeSeparators(config);
 }
 
 // Chooses `file` in the open dialog of a settings item.
@@ -66,15 +73,17 @@ private slots:
         QVERIFY(!ctx.loggedIn);
 
         choose(fx, "N12", fx.resultsPath);
-        QCOMPARE(fx.dialogs.calls.size(), 1);
+        QCOMPARE(fx.dialogs.calls.size(), 2);
         QCOMPARE(fx.dialogs.calls[0].kind, FakeDialogs::Kind::OpenFile);
         QCOMPARE(fx.dialogs.calls[0].text, kFilter);
+        QCOMPARE(fx.dialogs.informations(), QStringList{savedIn(configPath(fx))});
         QVERIFY(ctx.ADOConnection1.isOpen());
         QCOMPARE(fileBytes(configPath(fx)),
                  QByteArray("[ConnectionString]\r\nPath1=") + fx.resultsPath.toUtf8() + "\r\n");
 
         choose(fx, "testymdb1", fx.testsPath);
-        QCOMPARE(fx.dialogs.calls.size(), 2);  // the two dialogs, no message
+        QCOMPARE(fx.dialogs.calls.size(), 4);  // the two dialogs and where each path went
+        QVERIFY(fx.dialogs.errors().isEmpty());
         QVERIFY(ctx.ADOConnection1.isOpen() && ctx.ADOConnection2.isOpen());
         ctx.ADOtemy.replaceStatement({QStringLiteral("select * from temy")});
         QCOMPARE(ctx.ADOtemy.text(QStringLiteral("tema")), QStringLiteral("Дроби"));
@@ -189,6 +198,48 @@ private slots:
         QCOMPARE(ctx.ADOConnection2.path(), fx.testsPath);
         QVERIFY(ctx.ADOtemy.isActive());
         QCOMPARE(ctx.ADOtemy.text(QStringLiteral("tema")), QStringLiteral("Дроби"));
+    }
+
+    // An installed program: no config.ini beside it, a system-wide one that the user cannot
+    // write. Start-up reads the system's; a chosen file goes into the user's config.ini, made
+    // as a copy of the system's, the message names it, and the next start reads it.
+    void installedProgramWritesTheUsersFile()
+    {
+        AppFixture fx;
+        fx.addAdmin(QStringLiteral("admin"), QStringLiteral("admin"));
+        AppFixture other;  // its results database is the one chosen
+        const QString systemDir = fx.root() + QStringLiteral("/etc/xdg/Vorkast");
+        const QString userDir = fx.root() + QStringLiteral("/home/.config/Vorkast");
+        const QString systemFile = systemDir + QStringLiteral("/config.ini");
+        const QString userFile = userDir + QStringLiteral("/config.ini");
+        QVERIFY(QDir().mkpath(systemDir));
+        QVERIFY(QFile::rename(configPath(fx), systemFile));
+        const QByteArray system = fileBytes(systemFile);
+
+        AppPaths paths{fx.binDir, fx.workDir, userDir, {systemDir}};
+        // As a pupil's or teacher's account sees it, also when the tests run as root.
+        paths.configWritable = [systemDir](const QString &path) {
+            return !path.startsWith(systemDir) && ConfigLookup::isWritable(path);
+        };
+        fx.app = std::make_unique<VorkastApp>(paths, fx.dialogs, fx.opener);
+        fx.app->start();
+        QVERIFY(fx.dialogs.calls.isEmpty());
+        QCOMPARE(fx.context().ADOConnection1.path(), fx.resultsPath);
+        login(fx);
+
+        choose(fx, "N12", other.resultsPath);
+        QVERIFY(fx.dialogs.errors().isEmpty());
+        QCOMPARE(fx.dialogs.informations(), QStringList{savedIn(userFile)});
+        QCOMPARE(fileBytes(systemFile), system);
+        QCOMPARE(fileBytes(userFile), "[ConnectionString]\r\nPath1=" + other.resultsPath.toUtf8() + "\r\nPath2="
+                                          + fx.testsPath.toUtf8() + "\r\n");
+        QVERIFY(!QFileInfo::exists(configPath(fx)));
+
+        fx.app.reset();
+        fx.app = std::make_unique<VorkastApp>(paths, fx.dialogs, fx.opener);
+        fx.app->start();
+        QCOMPARE(fx.context().ADOConnection1.path(), other.resultsPath);
+        QCOMPARE(fx.context().ADOConnection2.path(), fx.testsPath);
     }
 
     // config.ini cannot be written: the error names it, the chosen file stays open for this run.

@@ -20,7 +20,9 @@ if ls -d /usr/lib/postgresql/*/bin >/dev/null 2>&1; then
     PORT=$((20000 + $$ % 20000))
     URI=$(scripts/pg-cluster.sh start "$CLUSTER" "$PORT")
     echo "Running the server tests against $URI"
-    (cd "$BUILD" && VORKAST_TEST_SERVER="$URI" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -L server) \
+    (cd "$BUILD" && VORKAST_TEST_SERVER="$URI" VORKAST_TEST_CLUSTER="$CLUSTER" \
+        VORKAST_TEST_CLUSTER_SCRIPT="$ROOT/scripts/pg-cluster.sh" QT_QPA_PLATFORM=offscreen \
+        ctest --output-on-failure -j2 -L server) \
         || status=$?
 fi
 exit $status

@@ -188,23 +188,24 @@ QString Connection::adapt(const QString &statement) const
 
 QVector<Connection::TableColumn> Connection::tableColumns(const QString &table) const
 {
-    QSqlQuery q(database());
     QVector<TableColumn> columns;
-    if (m_engine == Engine::PostgreSQL) {
-        q.prepare(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
-                                 "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"));
-        q.addBindValue(table.toLower());
-        if (!q.exec())
+    try {
+        if (m_engine == Engine::PostgreSQL) {
+            QSqlQuery q = run(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns WHERE "
+                                             "table_schema = current_schema() AND table_name = ? "
+                                             "ORDER BY ordinal_position"),
+                              {table.toLower()});
+            while (q.next())
+                columns.push_back({q.value(0).toString(), q.value(1).toString() == QLatin1String("bytea")});
             return columns;
+        }
+        QSqlQuery q = run(QStringLiteral("PRAGMA table_info(%1)").arg(identifier(table)));
         while (q.next())
-            columns.push_back({q.value(0).toString(), q.value(1).toString() == QLatin1String("bytea")});
-        return columns;
+            columns.push_back({q.value(1).toString(),
+                               q.value(2).toString().compare(QLatin1String("BLOB"), Qt::CaseInsensitive) == 0});
+    } catch (const DataError &) {
+        columns.clear();  // the statement itself reports the failure
     }
-    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(identifier(table))))
-        return columns;
-    while (q.next())
-        columns.push_back(
-            {q.value(1).toString(), q.value(2).toString().compare(QLatin1String("BLOB"), Qt::CaseInsensitive) == 0});
     return columns;
 }
 
@@ -236,14 +237,25 @@ void Connection::close()
 
 bool Connection::isOpen() const
 {
-    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+    // A server database stays open while its link is down: the next action reconnects.
+    return QSqlDatabase::contains(m_name)
+        && (m_engine == Engine::PostgreSQL || QSqlDatabase::database(m_name, false).isOpen());
 }
 
 QSqlDatabase Connection::database() const
 {
     if (!isOpen())
         throw DataError(QStringLiteral("Нет соединения с базой данных %1.").arg(kindName(m_kind)));
-    return QSqlDatabase::database(m_name, false);
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.isOpen() && !db.open())
+        throw DataError(unreachable(db));
+    return db;
+}
+
+QString Connection::unreachable(const QSqlDatabase &db) const
+{
+    return QStringLiteral("Сервер базы данных недоступен (%1). Проверьте сеть и сервер и повторите действие.\r%2")
+        .arg(serverLabel(m_path), db.lastError().text().trimmed());
 }
 
 QSqlQuery Connection::run(const QString &statement, const QVariantList &values, const QVariantMap &named) const
@@ -283,9 +295,7 @@ bool Connection::reconnectIfLost() const
         return false;
     db.close();
     if (!db.open())
-        throw DataError(QStringLiteral("Сервер базы данных недоступен (%1). Проверьте сеть и сервер и повторите "
-                                       "действие.\r%2")
-                            .arg(serverLabel(m_path), db.lastError().text().trimmed()));
+        throw DataError(unreachable(db));
     return true;
 }
 

@@ -69,6 +69,7 @@ private:
     // On the server: true when the link is gone; it is then opened again (DataError when the
     // server still does not answer).
     bool reconnectIfLost() const;
+    QString unreachable(const QSqlDatabase &db) const;  // the message for a server that does not answer
 
     DatabaseKind m_kind;
     Engine m_engine = Engine::SQLite;

@@ -6,11 +6,13 @@
 #include "data/DataError.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseFile.h"
+#include "data/Query.h"
 #include "data/ServerLocation.h"
 #include "data/ServerRoles.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -135,6 +137,19 @@ QStringList dump(const QString &tests, const QString &results)
     return out;
 }
 
+// Stops or starts the test server (the cluster of scripts/test.sh) and waits until it has.
+void serverAction(const char *action)
+{
+    const QString script = qEnvironmentVariable("VORKAST_TEST_CLUSTER_SCRIPT");
+    const QString cluster = qEnvironmentVariable("VORKAST_TEST_CLUSTER");
+    if (script.isEmpty() || cluster.isEmpty())
+        QFAIL("VORKAST_TEST_CLUSTER and VORKAST_TEST_CLUSTER_SCRIPT are not set (scripts/test.sh sets them)");
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"), {script, QString::fromLatin1(action), cluster});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+}
+
 } // namespace
 
 class TstServer : public QObject {
@@ -239,6 +254,42 @@ private slots:
         const QString unreachable = QStringLiteral("postgresql://nobody@127.0.0.1:1/x?connect_timeout=2");
         QVERIFY_THROWS_EXCEPTION(DataError, copyDatabases({server, server, target, unreachable}));
         QVERIFY(!QFile::exists(target));
+    }
+
+    void lostServerComesBack()
+    {
+        AppFixture fx;
+        Connection c(DatabaseKind::Results);
+        c.open(fx.resultsPath);
+        Query results(c, QStringLiteral("adores"), QStringLiteral("select * from result"), {QStringLiteral("FI")});
+        results.open();
+
+        // A transaction cut by the server's going away leaves nothing half-written.
+        {
+            Transaction t(c);
+            c.run(QStringLiteral("INSERT INTO result (FI) VALUES (?)"), {QStringLiteral("половина")});
+            serverAction("pause");
+            QVERIFY_THROWS_EXCEPTION(DataError, t.commit());
+        }
+        // While it is away, an action says so.
+        try {
+            results.close();
+            results.open();
+            QFAIL("opened with the server away");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("Сервер базы данных недоступен")), qPrintable(e.message()));
+        }
+        serverAction("resume");
+
+        // The next action reconnects by itself.
+        results.close();
+        results.open();
+        QCOMPARE(results.recordCount(), 0);
+        results.insert();
+        results.setValue(QStringLiteral("FI"), QStringLiteral("после"));
+        results.post();
+        QCOMPARE(fx.column(DatabaseKind::Results, QStringLiteral("SELECT FI FROM result")),
+                 QVariantList{QStringLiteral("после")});
     }
 
     void teacherLogsInAsTheirRole()

@@ -33,8 +33,15 @@ void onServer(const QString &statement)
                 qFatal("test server: %s", qPrintable(db.lastError().text()));
         }
         QSqlQuery q(db);
-        if (!q.exec(statement))
-            qFatal("test server: %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+        if (!q.exec(statement)) {
+            // After a test restarted the server, the first statement finds the link gone.
+            db.close();
+            if (!db.open())
+                qFatal("test server: %s", qPrintable(db.lastError().text()));
+            QSqlQuery again(db);
+            if (!again.exec(statement))
+                qFatal("test server: %s: %s", qPrintable(statement), qPrintable(again.lastError().text()));
+        }
     }
 }
 } // namespace
@@ -151,14 +158,25 @@ QSqlDatabase AppFixture::database(DatabaseKind kind)
 
 QSqlQuery AppFixture::sql(DatabaseKind kind, const QString &statement, const QVariantList &values)
 {
-    QSqlQuery q(database(kind));
-    if (!q.prepare(statement))
+    for (int attempt = 0;; ++attempt) {
+        QSqlDatabase db = database(kind);
+        QSqlQuery q(db);
+        bool ok = q.prepare(statement);
+        if (ok) {
+            for (const QVariant &v : values)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+        if (ok)
+            return q;
+        // A test that restarted the server left this connection behind: open it again once.
+        if (attempt == 0 && !testServer().isEmpty()) {
+            db.close();
+            if (db.open())
+                continue;
+        }
         qFatal("fixture sql: %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        qFatal("fixture sql: %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
-    return q;
+    }
 }
 
 QVariantList AppFixture::column(DatabaseKind kind, const QString &statement, const QVariantList &values)

@@ -2,14 +2,17 @@
 
 #include "banks/BankPreview.h"
 #include "banks/BankReader.h"
+#include "banks/BankSample.h"
 #include "banks/BankStore.h"
 #include "banks/BankText.h"
+#include "banks/BankWriter.h"
 #include "context/AppContext.h"
 #include "context/GuardedConnect.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,11 +63,14 @@ BankImportDialog::BankImportDialog(AppContext &context, QWidget *parent)
         = named("bankSkipRefused", new QCheckBox(QStringLiteral("Записать только принятые вопросы"), this));
     m_bankImport = named("bankImport", new QPushButton(QStringLiteral("Импортировать"), this));
     m_bankImport->setEnabled(false);
+    m_bankSample = named("bankSample", new QPushButton(QStringLiteral("Образец таблицы"), this));
+    m_bankSample->setToolTip(QStringLiteral("Таблица с тремя вопросами: вопрос, правильный ответ, три неправильных"));
     auto *close = named("bankClose", new QPushButton(QStringLiteral("Закрыть"), this));
 
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_bankFile, 1);
     fileRow->addWidget(m_bankBrowse);
+    fileRow->addWidget(m_bankSample);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Файл:"), fileRow);
     form->addRow(QStringLiteral("Класс:"), m_bankClass);
@@ -83,6 +89,7 @@ BankImportDialog::BankImportDialog(AppContext &context, QWidget *parent)
 
     connectGuarded(context, m_bankBrowse, &QPushButton::clicked, this, &BankImportDialog::bankBrowseClick);
     connectGuarded(context, m_bankImport, &QPushButton::clicked, this, &BankImportDialog::bankImportClick);
+    connectGuarded(context, m_bankSample, &QPushButton::clicked, this, &BankImportDialog::bankSampleClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -180,6 +187,18 @@ void BankImportDialog::bankImportClick()
                                   .arg(stored.total));
     emit imported(klass, subject, title, stored.total);
     accept();
+}
+
+// Written into the working folder, where report documents go too, and opened in the desktop's
+// spreadsheet program; without one, the user is told where the file is.
+void BankImportDialog::bankSampleClick()
+{
+    const QString path = m_context.paths.workFile(QStringLiteral("Образец вопросов.xlsx"));
+    banks::writeBankFile(path, banks::BankFormat::Xlsx, banks::sampleQuestions());
+    if (!m_context.urlOpener.open(QUrl::fromLocalFile(path)))
+        m_context.dialogs.information(QStringLiteral("Образец записан в файл «%1». Откройте его программой для "
+                                                     "таблиц, заполните своими вопросами и выберите для импорта.")
+                                          .arg(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace vorkast

@@ -28,6 +28,7 @@ public:
 
     void bankBrowseClick();  // "Выбрать файл…": reads the chosen file into the preview
     void bankImportClick();  // "Импортировать": stores the taken questions
+    void bankSampleClick();  // "Образец таблицы": a sample spreadsheet written and opened
 
 signals:
     // Questions were stored into the test of this class, subject and title, which now has `total`.
@@ -49,6 +50,7 @@ private:
     QLabel *m_bankSummary = nullptr;         // counts and the notes on the file
     QCheckBox *m_bankSkipRefused = nullptr;  // "Записать только принятые вопросы"
     QPushButton *m_bankImport = nullptr;     // "Импортировать"
+    QPushButton *m_bankSample = nullptr;     // "Образец таблицы"
 };
 
 }  // namespace vorkast

@@ -13,7 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,6 +178,7 @@ private slots:
     void adminImportAndExport();
     void importDialog();
     void importDialogDamagedFile();
+    void importDialogSample();
 };
 
 void TestBanks::giftEntries_data()
@@ -740,6 +743,30 @@ void TestBanks::importDialogDamagedFile()
              qPrintable(fixture.dialogs.errors()[0]));
     QCOMPARE(test::child<QTreeWidget>(&dialog, QStringLiteral("bankPreview"))->topLevelItemCount(), 0);
     QVERIFY(!test::child<QPushButton>(&dialog, QStringLiteral("bankImport"))->isEnabled());
+}
+
+void TestBanks::importDialogSample()
+{
+    test::AppFixture fixture;
+    fixture.start();
+    BankImportDialog dialog(fixture.context());
+    test::child<QPushButton>(&dialog, QStringLiteral("bankSample"))->click();
+    QCOMPARE(fixture.opener.opened.size(), 1);
+    const QString path = fixture.opener.opened[0].toLocalFile();
+    QCOMPARE(QFileInfo(path).dir(), QDir(fixture.workDir));
+    const BankFile sample = readBankFile(path);
+    QCOMPARE(sample.entries.size(), 3);
+    QCOMPARE(sample.entries[0].line, 2);  // after the captions
+    QCOMPARE(texts(*sample.entries[0].question),
+             (QStringList{QStringLiteral("Сколько будет 7 · 8?"), QStringLiteral("56"), QStringLiteral("54"),
+                          QStringLiteral("64"), QStringLiteral("48")}));
+    QVERIFY(fixture.dialogs.calls.isEmpty());
+
+    // No program for spreadsheets: the file is still there and its place is told.
+    fixture.opener.succeed = false;
+    test::child<QPushButton>(&dialog, QStringLiteral("bankSample"))->click();
+    QCOMPARE(fixture.dialogs.informations().size(), 1);
+    QVERIFY(fixture.dialogs.informations()[0].contains(QDir::toNativeSeparators(path)));
 }
 
 QTEST_MAIN(TestBanks)

@@ -5,6 +5,7 @@
 #include "LoginPanel.h"
 #include "Look.h"
 #include "SiteFetch.h"
+#include "ServerPanel.h"
 #include "SitePanels.h"
 #include "SiteWidgets.h"
 #include "TopicCatalog.h"
@@ -137,6 +138,7 @@ void TForm1::buildMenu()
     onOpen(n11, &TForm1::N11Click);
     on(addItem(n11, "N12", QStringLiteral("Найти базу данных resultaty.tsb"), false), &TForm1::N12Click);
     on(addItem(n11, "testymdb1", QStringLiteral("Найти базу данных testy.tsb"), false), &TForm1::testymdb1Click);
+    on(addItem(n11, "connectServerItem", QStringLiteral("Подключиться к серверу…"), false), &TForm1::connectServerClick);
     on(addItem(n11, "N13", QStringLiteral("Настроить  пароль"), true), &TForm1::N13Click);
     on(addItem(n11, "N14", QStringLiteral("Создать список предметов"), true), &TForm1::N14Click);
     on(addItem(n11, "N8", QStringLiteral("Создать список классов"), true), &TForm1::N8Click);
@@ -189,6 +191,7 @@ void TForm1::buildSurface()
     m_loginPanel->move((920 - 569) / 2, (548 - 329) / 2);
     m_credentialsPanel = new CredentialsPanel(m_context, m_surface);
     m_credentialsPanel->move((920 - 369) / 2, (548 - 361) / 2);
+    m_serverPanel = new ServerPanel(m_context, m_surface);
     m_aboutPanel = new AboutPanel(m_context, m_surface);
     m_donationPanel = new DonationPanel(m_context, m_surface);
     connectGuarded(m_context, m_donationPanel->image2(), &Picture::clicked, this, &TForm1::Image1Click);
@@ -230,6 +233,7 @@ void TForm1::FormCreate()
             "до базы данных \rДолжны быть указаны 2 базы: testy.tsb и resultaty.tsb"));
         menuItem(QStringLiteral("N12"))->setEnabled(true);
         menuItem(QStringLiteral("testymdb1"))->setEnabled(true);
+        menuItem(QStringLiteral("connectServerItem"))->setEnabled(true);
     }
 
     m_context.loggedIn = false;
@@ -308,7 +312,7 @@ void TForm1::N8Click()
 
 void TForm1::enableAfterLogin()
 {
-    for (const char *item : {"N7", "N5", "N10", "N12", "N15", "testymdb1", "N14"})
+    for (const char *item : {"N7", "N5", "N10", "N12", "N15", "testymdb1", "connectServerItem", "N14"})
         menuItem(QString::fromLatin1(item))->setEnabled(true);
 }
 
@@ -338,6 +342,13 @@ void TForm1::N12Click()
 void TForm1::testymdb1Click()
 {
     chooseDatabaseFile(m_context, m_context.ADOConnection2, QStringLiteral("Path2"), m_RzOpenDialog1File);
+}
+
+void TForm1::connectServerClick()
+{
+    m_serverPanel->showPanel();
+    m_serverPanel->move((m_surface->width() - m_serverPanel->width()) / 2,
+                        (m_surface->height() - m_serverPanel->height()) / 2);
 }
 
 void TForm1::N13Click()

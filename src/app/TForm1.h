@@ -14,6 +14,7 @@ class CredentialsPanel;
 class DonationPanel;
 class LinkLabel;
 class LoginPanel;
+class ServerPanel;
 class Picture;
 class TopicCatalog;
 class TForm2;
@@ -54,6 +55,7 @@ public:
     // Settings: database files and the credentials panel.
     void N12Click();        // "Найти базу данных resultaty.tsb"
     void testymdb1Click();  // "Найти базу данных testy.tsb"
+    void connectServerClick();  // "Подключиться к серверу…": the server panel
     void N13Click();        // "Настроить  пароль": the credentials panel
     // Help: the about and donation panels and the two site queries.
     void N9Click();   // "О программе..."
@@ -88,6 +90,7 @@ private:
     QLabel *m_sLabel6 = nullptr;                     // "Версия ..."
     LoginPanel *m_loginPanel = nullptr;              // rzpanel1
     CredentialsPanel *m_credentialsPanel = nullptr;  // rzPanel3
+    ServerPanel *m_serverPanel = nullptr;            // serverPanel
     TopicCatalog *m_catalog = nullptr;               // sPanel1
     AboutPanel *m_aboutPanel = nullptr;              // rzpanel2
     DonationPanel *m_donationPanel = nullptr;        // sPanel4

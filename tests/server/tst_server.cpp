@@ -13,6 +13,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -290,6 +293,56 @@ private slots:
         results.post();
         QCOMPARE(fx.column(DatabaseKind::Results, QStringLiteral("SELECT FI FROM result")),
                  QVariantList{QStringLiteral("после")});
+    }
+
+    void serverPanelConnectsAndKeepsThePasswordOutOfConfig()
+    {
+        // A database of its own: the panel names no schema, so the tables are in "public" there.
+        AppFixture fx;
+        const QString name = QStringLiteral("panel_%1").arg(QCoreApplication::applicationPid());
+        const ServerAddress admin = serverAddress(testServer());
+        onTestServer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        onTestServer(QStringLiteral("CREATE DATABASE %1").arg(name));
+        const auto dropDatabase = qScopeGuard([&] {
+            fx.app.reset();
+            QSqlDatabase::removeDatabase(QStringLiteral("vorkast-panel-check"));
+            onTestServer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        });
+        const QString password = QUrl(testServer()).password();
+        ServerAddress address{admin.host, admin.port, name, admin.user};
+        const QString target = withCredentials(serverUri(address), admin.user, password);
+        createServerDatabase(target, DatabaseKind::Tests);
+        createServerDatabase(target, DatabaseKind::Results);
+
+        QTemporaryDir home;
+        qputenv("PGPASSFILE", QFile::encodeName(home.filePath(QStringLiteral("pgpass"))));
+        fx.start();
+        TForm1 *form = fx.app->form1();
+        form->connectServerClick();
+        auto type = [&](const char *box, const QString &text) { child<QLineEdit>(form, QString::fromLatin1(box))->setText(text); };
+        type("serverHost", address.host);
+        child<QSpinBox>(form, QStringLiteral("serverPort"))->setValue(address.port);
+        type("serverDatabase", address.database);
+        type("serverUser", address.user);
+        type("serverPassword", QStringLiteral("не тот"));
+        QTest::mouseClick(child<QPushButton>(form, QStringLiteral("serverConnect")), Qt::LeftButton);
+        QCOMPARE(fx.dialogs.errors().size(), 1);  // refused: nothing written, the files stay open
+        QCOMPARE(fx.context().ADOConnection1.path(), fx.resultsPath);
+
+        type("serverPassword", password);
+        QTest::mouseClick(child<QPushButton>(form, QStringLiteral("serverConnect")), Qt::LeftButton);
+        QCOMPARE(fx.dialogs.errors().size(), 1);
+        const QString config = QString::fromUtf8(fx.readConfig());
+        QVERIFY2(config.contains(QStringLiteral("Path1=") + serverUri(address)), qPrintable(config));
+        QVERIFY2(config.contains(QStringLiteral("Path2=") + serverUri(address)), qPrintable(config));
+        QVERIFY(!config.contains(password));
+        QFile pgpass(home.filePath(QStringLiteral("pgpass")));
+        QVERIFY(pgpass.open(QIODevice::ReadOnly));
+        QVERIFY(pgpass.readAll().trimmed().endsWith(":" + password.toUtf8()));
+        QCOMPARE(pgpass.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QVERIFY(checkServerRole(fx.context(), admin.user, password));  // the program works on the server now
+        QCOMPARE(fx.context().ADOConnection2.engine(), Engine::PostgreSQL);
+        qunsetenv("PGPASSFILE");
     }
 
     void teacherLogsInAsTheirRole()

@@ -19,9 +19,9 @@ namespace vorkast::test {
 
 namespace {
 QAtomicInt g_fixtures;
+}
 
-// Runs one statement on the test server outside any fixture's schema.
-void onServer(const QString &statement)
+void onTestServer(const QString &statement)
 {
     const QString name = QStringLiteral("fixture-server");
     {
@@ -44,7 +44,6 @@ void onServer(const QString &statement)
         }
     }
 }
-} // namespace
 
 QString testServer()
 {
@@ -67,8 +66,8 @@ AppFixture::AppFixture()
     } else {
         // Both kinds in one server database, in a schema of this fixture's own.
         m_schema = QStringLiteral("fixture_%1_%2").arg(QCoreApplication::applicationPid()).arg(g_fixtures.loadRelaxed());
-        onServer(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
-        onServer(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+        onTestServer(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+        onTestServer(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
         const QString base = testServer();
         testsPath = resultsPath = base + (base.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'))
             + QStringLiteral("options=-csearch_path%3D") + m_schema;
@@ -90,7 +89,7 @@ AppFixture::~AppFixture()
         }
     }
     if (!m_schema.isEmpty())
-        onServer(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+        onTestServer(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
 }
 
 void AppFixture::writeConfig(const QString &path1, const QString &path2)
@@ -103,6 +102,12 @@ void AppFixture::writeConfig(const QString &path1, const QString &path2)
     QFile f(QDir(binDir).filePath(QStringLiteral("config.ini")));
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(ini);
+}
+
+QByteArray AppFixture::readConfig() const
+{
+    QFile f(QDir(binDir).filePath(QStringLiteral("config.ini")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void AppFixture::removeConfig()

@@ -19,6 +19,10 @@ namespace vorkast::test {
 // empty when they run on SQLite files.
 QString testServer();
 
+// Runs one statement on the test server outside any fixture's schema, unprepared (so that
+// CREATE DATABASE and the like work too).
+void onTestServer(const QString &statement);
+
 // A temporary installation: bin/ with config.ini, work/ with the list files, fresh
 // tests and results databases, fake dialogs and URL opener, and the program over them.
 class AppFixture {
@@ -37,6 +41,7 @@ public:
 
     // config.ini with Path1 and Path2 (an empty path leaves its key out).
     void writeConfig(const QString &path1, const QString &path2);
+    QByteArray readConfig() const;
     void removeConfig();
     void writeLists(const QStringList &subjects, const QStringList &classes);
     void removeLists();
@@ -64,8 +69,10 @@ public:
     qint64 addTest(const QString &title, const QString &klass, const QString &subject, int count);
     qint64 addAdmin(const QString &login, const QString &password);
 
-private:
+    // The fixture's own connection to one of its databases (as the server's superuser there).
     QSqlDatabase database(DatabaseKind kind);
+
+private:
 
     QTemporaryDir m_dir;
     QString m_connectionPrefix;

@@ -7,6 +7,7 @@ PACKAGES="build-essential cmake ninja-build pkgconf ccache
 qt6-base-dev qt6-svg-dev libqt6svg6 libqt6sql6-sqlite qt6-qpa-plugins
 libsqlite3-dev sqlite3 libxlsxwriter-dev zlib1g-dev
 libminizip-dev
+libpq-dev libqt6sql6-psql postgresql
 clang libclang-rt-14-dev
 python3 python3-openpyxl
 fonts-dejavu-core fonts-liberation fonts-comic-neue

@@ -43,6 +43,8 @@ public:
     void error(const QString &text) override { throw std::runtime_error(text.toStdString()); }
     bool confirmError(const QString &) override { return true; }
     QString openFile(const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &) override { return {}; }
+    bool print(QPrinter &, const std::function<void(QPrinter &)> &) override { return false; }
     std::unique_ptr<Progress> progress(const QString &, int) override { return std::make_unique<QuietProgress>(); }
 };
 

@@ -12,7 +12,7 @@ clang libclang-rt-14-dev
 python3 python3-openpyxl
 fonts-dejavu-core fonts-liberation fonts-comic-neue
 xvfb xauth imagemagick xdotool
-desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db"
+desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db poppler-utils"
 
 missing=""
 for p in $PACKAGES; do

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QPrinter;
 
 namespace vorkast {
 
@@ -28,6 +31,11 @@ public:
     virtual bool confirmError(const QString &text) = 0;
     // A file-open dialog; empty when cancelled.
     virtual QString openFile(const QString &filter, const QString &startPath) = 0;
+    // A file-save dialog (asking before an existing file is replaced); empty when cancelled.
+    virtual QString saveFile(const QString &filter, const QString &startPath) = 0;
+    // Printing with a preview: `paint` draws the pages on `printer` (again whenever the preview
+    // changes, e.g. its orientation); the user may change the printer and print. True when printed.
+    virtual bool print(QPrinter &printer, const std::function<void(QPrinter &)> &paint) = 0;
     // A progress dialog for `maximum` steps with a cancel button.
     virtual std::unique_ptr<Progress> progress(const QString &label, int maximum) = 0;
 };

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 
 namespace vorkast {
@@ -71,6 +73,22 @@ bool QtDialogs::confirmError(const QString &text)
 QString QtDialogs::openFile(const QString &filter, const QString &startPath)
 {
     return QFileDialog::getOpenFileName(parentWindow(), QString(), startPath, filter);
+}
+
+QString QtDialogs::saveFile(const QString &filter, const QString &startPath)
+{
+    return QFileDialog::getSaveFileName(parentWindow(), QString(), startPath, filter);
+}
+
+bool QtDialogs::print(QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+{
+    QPrintPreviewDialog preview(&printer, parentWindow());
+    preview.setWindowTitle(title() + QStringLiteral(" — предварительный просмотр"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&paint](QPrinter *p) { paint(*p); });
+    if (QWidget *parent = parentWindow())
+        preview.resize(parent->size().expandedTo(QSize(800, 600)));
+    return preview.exec() == QDialog::Accepted;
 }
 
 std::unique_ptr<Progress> QtDialogs::progress(const QString &label, int maximum)

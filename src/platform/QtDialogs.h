@@ -13,6 +13,8 @@ public:
     void error(const QString &text) override;
     bool confirmError(const QString &text) override;
     QString openFile(const QString &filter, const QString &startPath) override;
+    QString saveFile(const QString &filter, const QString &startPath) override;
+    bool print(QPrinter &printer, const std::function<void(QPrinter &)> &paint) override;
     std::unique_ptr<Progress> progress(const QString &label, int maximum) override;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/TextFile.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -48,6 +49,11 @@ ReportPanel::ReportPanel(QWidget *parent)
     m_sBitBtn10->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     m_sBitBtn10->setLayoutDirection(Qt::RightToLeft);  // the picture on the right of the text
     m_sBitBtn11 = button(this, "sBitBtn11", QStringLiteral("Закрыть"));
+    m_printReport = button(this, "printReport", QStringLiteral("Печать…"));
+    m_printReport->setToolTip(QStringLiteral("Напечатать этот отчёт (с предварительным просмотром)"));
+    m_printReport->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+    m_pdfReport = button(this, "pdfReport", QStringLiteral("Сохранить в PDF…"));
+    m_pdfReport->setToolTip(QStringLiteral("Сохранить этот отчёт в файл PDF"));
 
     m_sGauge1 = new QProgressBar(this);
     m_sGauge1->setObjectName(QStringLiteral("sGauge1"));
@@ -70,10 +76,16 @@ ReportPanel::ReportPanel(QWidget *parent)
     buttons->addWidget(m_sBitBtn10);
     buttons->addWidget(m_sBitBtn11);
 
+    auto *paper = new QHBoxLayout;
+    paper->addWidget(m_printReport);
+    paper->addWidget(m_pdfReport);
+    paper->addStretch(1);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_RxRichEdit1, 1);
     layout->addLayout(buttons);
+    layout->addLayout(paper);
 }
 
 void ReportPanel::setReport(const QString &text)

@@ -9,7 +9,8 @@ class QTextEdit;
 namespace vorkast {
 
 // The report view over the results list: the report text, its percentage and the
-// buttons "Сохранить документ", "Предыдущий", "Следующий", "Закрыть".
+// buttons "Сохранить документ", "Предыдущий", "Следующий", "Закрыть", and below them
+// "Печать…" and "Сохранить в PDF…".
 class ReportPanel : public QFrame {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ public:
     QPushButton *m_sBitBtn9 = nullptr;   // "Предыдущий"
     QPushButton *m_sBitBtn10 = nullptr;  // "Следующий"
     QPushButton *m_sBitBtn11 = nullptr;  // "Закрыть"
+    QPushButton *m_printReport = nullptr;  // "Печать…": the report with a print preview
+    QPushButton *m_pdfReport = nullptr;    // "Сохранить в PDF…"
 };
 
 } // namespace vorkast

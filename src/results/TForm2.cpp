@@ -208,6 +208,15 @@ QWidget *TForm2::buildRightColumn()
     }
 
     m_sBitBtn1 = button(column, "sBitBtn1", QStringLiteral("Сохранить в Excel"));
+    m_printList = button(column, "printList", QStringLiteral("Печать…"));
+    m_printList->setToolTip(QStringLiteral("Напечатать список, как он отобран и отсортирован, со столбцами из "
+                                           "\"Выбор столбцов\" (с предварительным просмотром)"));
+    m_pdfList = button(column, "pdfList", QStringLiteral("Сохранить в PDF…"));
+    m_pdfList->setToolTip(QStringLiteral("Сохранить список, как он отобран и отсортирован, в файл PDF"));
+    auto *paper = new QHBoxLayout;
+    paper->setSpacing(5);
+    paper->addWidget(m_printList);
+    paper->addWidget(m_pdfList);
     m_sBitBtn2 = button(column, "sBitBtn2", QStringLiteral("  Показать все    "));
     m_sBitBtn3 = button(column, "sBitBtn3", QStringLiteral("Удалить запись"));
 
@@ -225,6 +234,7 @@ QWidget *TForm2::buildRightColumn()
     layout->addWidget(line(column, "RzLine2"));
     layout->addWidget(sPanel1);
     layout->addWidget(m_sBitBtn1);
+    layout->addLayout(paper);
     layout->addWidget(m_sBitBtn2);
     layout->addWidget(m_sBitBtn3);
     layout->addStretch(1);
@@ -243,6 +253,10 @@ void TForm2::connectHandlers()
     on(m_sBitBtn1, &TForm2::sBitBtn1Click);
     on(m_sBitBtn2, &TForm2::sBitBtn2Click);
     on(m_sBitBtn3, &TForm2::sBitBtn3Click);
+    on(m_printList, &TForm2::printListClick);
+    on(m_pdfList, &TForm2::pdfListClick);
+    on(m_rzPanel1->m_printReport, &TForm2::printReportClick);
+    on(m_rzPanel1->m_pdfReport, &TForm2::pdfReportClick);
     on(m_rzPanel1->m_sBitBtn8, &TForm2::sBitBtn8Click);
     on(m_rzPanel1->m_sBitBtn9, &TForm2::sBitBtn9Click);
     on(m_rzPanel1->m_sBitBtn10, &TForm2::sBitBtn10Click);

@@ -17,6 +17,7 @@ namespace vorkast {
 class AppContext;
 class QueryModel;
 class ReportPanel;
+struct PrintedPages;
 
 // The results window: the stored results in a grid over the shared query `adores`,
 // its filters, sorting and deletion, the report view, report documents and the export.
@@ -46,6 +47,14 @@ public:
     void sBitBtn6Click();   // "Сохранить выбранные результаты в файл"
     // The spreadsheet export.
     void sBitBtn1Click();  // "Сохранить в Excel"
+    // Paper: the shown report, and the list as filtered and sorted with the columns chosen for the export.
+    void printReportClick();  // "Печать…" of the report view
+    void pdfReportClick();    // "Сохранить в PDF…" of the report view
+    void printListClick();    // "Печать…" of the list
+    void pdfListClick();      // "Сохранить в PDF…" of the list
+
+    // What the list shows now, as the printed page header names it ("все результаты", "класс 7", ...).
+    QString filterDescription() const { return m_filter; }
 
     // The date text of the calendar's selected date, "dd.mm.yyyy".
     QString calendarDate() const;
@@ -63,11 +72,18 @@ private:
     void showSortIndicator();
     void loadCurrentReport();
     void seedRandom();
+    void setFilter(const QString &filter, const QString &order);
+    PrintedPages reportPages() const;
+    PrintedPages listPages() const;
+    void print(const PrintedPages &pages);
+    void savePdf(const PrintedPages &pages, const QString &suggestedName);
 
     AppContext &m_context;
     QueryModel *m_model = nullptr;
     QWidget *m_gridArea = nullptr;
     bool m_dateJustFiltered = false;
+    QString m_filter;  // the list's filter, for the printed header
+    QString m_order;   // its order before any title click
 
     QTableView *m_DBGridEh1 = nullptr;             // the results over adores
     QComboBox *m_rzComboBox1 = nullptr;            // class filter
@@ -79,6 +95,8 @@ private:
     QPushButton *m_sBitBtn6 = nullptr;             // "Сохранить выбранные результаты в файл"
     std::array<QCheckBox *, 8> m_columnChoice{};   // rzCheckBox1..8: "Выбор столбцов" of the export
     QPushButton *m_sBitBtn1 = nullptr;             // "Сохранить в Excel"
+    QPushButton *m_printList = nullptr;            // "Печать…" of the list
+    QPushButton *m_pdfList = nullptr;              // "Сохранить в PDF…" of the list
     QPushButton *m_sBitBtn2 = nullptr;             // "Показать все"
     QPushButton *m_sBitBtn3 = nullptr;             // "Удалить запись"
     ReportPanel *m_rzPanel1 = nullptr;             // the report view

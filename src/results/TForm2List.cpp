@@ -15,6 +15,9 @@ namespace {
 
 // Every result, then ordered by FI in memory: the name order ignores letter case as the rest
 // of the program does, and sorting the rows held is far faster than a case-insensitive ORDER BY.
+const QString kByName = QStringLiteral("по фамилии и имени");
+const QString kAsStored = QStringLiteral("в порядке записи");
+
 void listAll(Query &results)
 {
     results.replaceStatement({QStringLiteral("select * from result")});
@@ -35,6 +38,13 @@ void TForm2::FormShow()
     m_rzComboBox1->addItems(classes);
     m_rzComboBox1->setCurrentIndex(-1);
     listAll(m_context.adores);
+    setFilter(QStringLiteral("все результаты"), kByName);
+}
+
+void TForm2::setFilter(const QString &filter, const QString &order)
+{
+    m_filter = filter;
+    m_order = order;
 }
 
 // Data holds only digits and dots, which case folding leaves alone, so the plain comparison
@@ -43,6 +53,7 @@ void TForm2::sMonthCalendar1Change()
 {
     m_context.adores.replaceStatement({QStringLiteral("select * from result where Data = :data")},
                                       {{QStringLiteral("data"), calendarDate()}});
+    setFilter(QStringLiteral("дата ") + calendarDate(), kAsStored);
 }
 
 // A class such as "7" has no letter case, so the plain comparison finds its rows through the
@@ -55,6 +66,7 @@ void TForm2::rzComboBox1Change()
         : QStringLiteral("select * from result where Klass in (select Klass from result where Klass = :klass")
             + noCase() + QLatin1Char(')');
     m_context.adores.replaceStatement({where}, {{QStringLiteral("klass"), klass}});
+    setFilter(QStringLiteral("класс ") + klass, kAsStored);
 }
 
 void TForm2::rzEdit1Click()
@@ -71,6 +83,10 @@ void TForm2::rzEdit1Change()
                                   + likeEscape() + QLatin1Char(')')},
                              {{QStringLiteral("topic"), likePrefix(m_rzEdit1->text())}});
     results.orderRows(QStringLiteral("FI"));
+    const QString topic = m_rzEdit1->text();
+    setFilter(topic.isEmpty() ? QStringLiteral("все результаты")
+                              : QStringLiteral("тема начинается с «") + topic + QStringLiteral("»"),
+              kByName);
 }
 
 void TForm2::sBitBtn5Click()
@@ -78,6 +94,8 @@ void TForm2::sBitBtn5Click()
     m_context.adores.replaceStatement(
         {QStringLiteral("select * from result where Klass = :klass") + noCase() + QStringLiteral(" and Data = :data")},
         {{QStringLiteral("klass"), m_rzComboBox1->currentText()}, {QStringLiteral("data"), calendarDate()}});
+    setFilter(QStringLiteral("класс ") + m_rzComboBox1->currentText() + QStringLiteral(", дата ") + calendarDate(),
+              kAsStored);
 }
 
 void TForm2::sBitBtn7Click()
@@ -88,6 +106,7 @@ void TForm2::sBitBtn7Click()
 void TForm2::sBitBtn2Click()
 {
     listAll(m_context.adores);
+    setFilter(QStringLiteral("все результаты"), kByName);
 }
 
 void TForm2::sBitBtn3Click()

@@ -1,5 +1,7 @@
 #include "FakeDialogs.h"
 
+#include <QPrinter>
+
 namespace vorkast::test {
 
 namespace {
@@ -42,6 +44,25 @@ QString FakeDialogs::openFile(const QString &filter, const QString &)
 {
     calls.append({Kind::OpenFile, filter});
     return openFileAnswers.isEmpty() ? QString() : openFileAnswers.dequeue();
+}
+
+QString FakeDialogs::saveFile(const QString &filter, const QString &startPath)
+{
+    calls.append({Kind::SaveFile, filter});
+    saveFileStarts << startPath;
+    return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.dequeue();
+}
+
+bool FakeDialogs::print(QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+{
+    calls.append({Kind::Print, printer.docName()});
+    if (printToPdf.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printToPdf);
+    printOrientation = int(printer.pageLayout().orientation());
+    paint(printer);
+    return true;
 }
 
 std::unique_ptr<Progress> FakeDialogs::progress(const QString &label, int)

@@ -12,7 +12,7 @@ namespace vorkast::test {
 // Records every message and answers questions from scripted queues.
 class FakeDialogs : public Dialogs {
 public:
-    enum class Kind { Information, Error, Confirm, OpenFile, Progress };
+    enum class Kind { Information, Error, Confirm, OpenFile, Progress, SaveFile, Print };
     struct Call {
         Kind kind;
         QString text;
@@ -22,11 +22,19 @@ public:
     void error(const QString &text) override;
     bool confirmError(const QString &text) override;
     QString openFile(const QString &filter, const QString &startPath) override;
+    QString saveFile(const QString &filter, const QString &startPath) override;
+    // Records the printer's document name; with printToPdf set, the pages go to that PDF file
+    // (on the printer as the program set it up) and the answer is "printed", else "cancelled".
+    bool print(QPrinter &printer, const std::function<void(QPrinter &)> &paint) override;
     std::unique_ptr<Progress> progress(const QString &label, int maximum) override;
 
     QList<Call> calls;
     QQueue<bool> confirmAnswers;  // empty: OK
     QQueue<QString> openFileAnswers;  // empty: cancelled
+    QQueue<QString> saveFileAnswers;  // empty: cancelled
+    QStringList saveFileStarts;       // the start path of each save dialog
+    QString printToPdf;               // empty: printing is cancelled
+    int printOrientation = -1;        // the printer's QPageLayout::Orientation when last printed
     int cancelProgressAt = -1;  // a progress reports cancelled once it reaches this value
     QList<int> progressValues;
 

@@ -67,6 +67,7 @@ void TForm3::wireHandlers()
     on(m_udal, &QPushButton::clicked, &TForm3::udalClick);
     on(m_sss, &QPushButton::clicked, &TForm3::sssClick);
     on(m_bankImportOpen, &QPushButton::clicked, &TForm3::bankImportOpenClick);
+    on(m_bankExport, &QPushButton::clicked, &TForm3::bankExportClick);
 }
 
 int TForm3::questionCounter() const

@@ -59,6 +59,7 @@ public:
     void udalClick();           // "Удалить вопрос"
     void sssClick();            // "Изменить стиль теста"
     void bankImportOpenClick();  // "Импорт вопросов из файла…": a bank file appended to the edited test
+    void bankExportClick();      // "Экспорт теста в файл…": the edited test as GIFT, Aiken, Moodle XML or xlsx
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -104,6 +105,7 @@ private:
     QPushButton *m_bankImportNew = nullptr;  // "Импорт…" between them: a test from a question bank file
     QFrame *m_sPanel2 = nullptr;         // covers the creation buttons while editing
     QPushButton *m_bankImportOpen = nullptr;  // on sPanel2: "Импорт вопросов из файла…"
+    QPushButton *m_bankExport = nullptr;      // on sPanel2: "Экспорт теста в файл…"
 
     // editing toolbar
     QFrame *m_sPanel1 = nullptr;             // the toolbar itself

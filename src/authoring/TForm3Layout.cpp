@@ -154,6 +154,9 @@ void TForm3::buildCreationControls()
     m_bankImportOpen = makeNamed<QPushButton>(m_sPanel2, "bankImportOpen", QRect(18, 12, 330, 40));
     m_bankImportOpen->setText(QStringLiteral("Импорт вопросов из файла…"));
     m_bankImportOpen->setFont(tahoma(13, true));
+    m_bankExport = makeNamed<QPushButton>(m_sPanel2, "bankExport", QRect(441, 12, 330, 40));
+    m_bankExport->setText(QStringLiteral("Экспорт теста в файл…"));
+    m_bankExport->setFont(tahoma(13, true));
 }
 
 void TForm3::buildToolbar()

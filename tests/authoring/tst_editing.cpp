@@ -3,9 +3,12 @@
 
 #include "authoring/BankImportDialog.h"
 #include "authoring/Restyle.h"
+#include "banks/BankReader.h"
+#include "banks/BankText.h"
 
 #include <QCheckBox>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vorkast;
@@ -153,6 +156,46 @@ private slots:
         QCOMPARE(e.number(), QStringLiteral("1"));
         QCOMPARE(boxTexts(e.editor), questionTexts(1));
         QCOMPARE(e.stored(QStringLiteral("Другой")).size(), 2);
+    }
+
+    void exportEditedTest_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        for (const char *suffix : {"xml", "gift", "txt", "xlsx"})
+            QTest::newRow(suffix) << QString::fromLatin1(suffix);
+    }
+
+    // The whole test goes to the file in the format of its extension and reads back the same.
+    void exportEditedTest()
+    {
+        QFETCH(QString, suffix);
+        Editing e(3);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("тест.") + suffix);
+        e.fx.dialogs.saveFileAnswers.enqueue(path);
+        e.click("bankExport");
+        QCOMPARE(e.fx.dialogs.saveFileStarts, QStringList{QDir(e.fx.workDir).filePath(QStringLiteral("Дроби.xml"))});
+        QCOMPARE(e.fx.dialogs.informations(),
+                 QStringList{QStringLiteral("Записано вопросов: 3 в файл «%1».").arg(QDir::toNativeSeparators(path))});
+        const QVector<banks::BankQuestion> back = banks::readBankFile(path).accepted();
+        QCOMPARE(back.size(), 3);
+        const banks::BankQuestion &q = back[1];
+        QCOMPARE((QStringList{banks::plainOf(q.question).text, banks::plainOf(q.correct).text,
+                              banks::plainOf(q.wrong[0]).text, banks::plainOf(q.wrong[1]).text,
+                              banks::plainOf(q.wrong[2]).text}),
+                 (QStringList{QStringLiteral("Вопрос 2"), QStringLiteral("Верно 2"), QStringLiteral("Неверно 2.1"),
+                              QStringLiteral("Неверно 2.2"), QStringLiteral("Неверно 2.3")}));
+    }
+
+    void exportNeedsAKnownExtension()
+    {
+        Editing e(1);
+        e.fx.dialogs.saveFileAnswers.enqueue(QDir(e.fx.workDir).filePath(QStringLiteral("тест.doc")));
+        e.click("bankExport");
+        QCOMPARE(e.fx.dialogs.informations(),
+                 QStringList{QStringLiteral("Формат файла определяется по расширению: .xml (Moodle XML), .gift, "
+                                            ".txt (Aiken) или .xlsx.")});
+        QVERIFY(!QFileInfo::exists(QDir(e.fx.workDir).filePath(QStringLiteral("тест.doc"))));
     }
 
     void addQuestion()

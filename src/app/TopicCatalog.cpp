@@ -1,5 +1,6 @@
 #include "TopicCatalog.h"
 
+#include "authoring/BankExport.h"
 #include "authoring/EditedTest.h"
 #include "authoring/TForm3.h"
 #include "context/AppContext.h"
@@ -115,10 +116,12 @@ void TopicCatalog::build()
     m_sButton6 = button(m_sPanel2, "sButton6", QStringLiteral("Закрыть"), QRect(14, 54, 267, 34));
     m_sPanel2->hide();
 
-    m_sPanel3 = makeNamed<QFrame>(this, "sPanel3", QRect(490, 268, 295, 100));
+    m_sPanel3 = makeNamed<QFrame>(this, "sPanel3", QRect(490, 268, 295, 142));
     m_sPanel3->setFrameShape(QFrame::StyledPanel);
     m_sButton7 = button(m_sPanel3, "sButton7", QStringLiteral("Редактировать тему"), QRect(14, 12, 267, 34));
-    m_sButton8 = button(m_sPanel3, "sButton8", QStringLiteral("Закрыть"), QRect(14, 54, 267, 34));
+    m_bankExportTopic =
+        button(m_sPanel3, "bankExportTopic", QStringLiteral("Экспорт теста в файл…"), QRect(14, 54, 267, 34));
+    m_sButton8 = button(m_sPanel3, "sButton8", QStringLiteral("Закрыть"), QRect(14, 96, 267, 34));
     m_sPanel3->hide();
 
     auto on = [this](auto *sender, auto signal, void (TopicCatalog::*handler)()) {
@@ -132,6 +135,7 @@ void TopicCatalog::build()
     on(m_sButton6, &QPushButton::clicked, &TopicCatalog::sButton6Click);
     on(m_sButton7, &QPushButton::clicked, &TopicCatalog::sButton7Click);
     on(m_sButton8, &QPushButton::clicked, &TopicCatalog::sButton8Click);
+    on(m_bankExportTopic, &QPushButton::clicked, &TopicCatalog::bankExportTopicClick);
 }
 
 void TopicCatalog::openDeleteMode()
@@ -295,6 +299,16 @@ void TopicCatalog::sButton7Click()
 void TopicCatalog::sButton8Click()
 {
     sButton6Click();
+}
+
+// The test of the grid's current row, in a file of the format its name's extension gives.
+void TopicCatalog::bankExportTopicClick()
+{
+    if (currentTopicTable().isEmpty())
+        return;
+    const Query &temy = m_context.ADOtemy;
+    exportTestToFile(m_context, temy.text(QStringLiteral("klass")), temy.text(QStringLiteral("predmet")),
+                     temy.text(QStringLiteral("tema")));
 }
 
 } // namespace vorkast

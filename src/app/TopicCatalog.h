@@ -37,6 +37,7 @@ public:
     void sButton6Click();                 // "Закрыть" in delete mode
     void sButton7Click();                 // "Редактировать тему"
     void sButton8Click();                 // "Закрыть" in edit mode
+    void bankExportTopicClick();          // "Экспорт теста в файл…" in edit mode
 
 private:
     void open(bool deleteMode);
@@ -61,6 +62,7 @@ private:
     QFrame *m_sPanel3 = nullptr;         // the edit mode's buttons
     QPushButton *m_sButton7 = nullptr;   // "Редактировать тему"
     QPushButton *m_sButton8 = nullptr;   // "Закрыть"
+    QPushButton *m_bankExportTopic = nullptr;  // "Экспорт теста в файл…", between the two
 };
 
 } // namespace vorkast

@@ -1,24 +1,19 @@
 // Editing mode: paging through a test's questions, saving, adding, deleting, restyling.
 #include "TForm3.h"
 
+#include "BankExport.h"
 #include "BankImportDialog.h"
 #include "ColorBox.h"
 #include "Restyle.h"
 #include "RichBox.h"
 
-#include "banks/BankStore.h"
-#include "banks/BankWriter.h"
 #include "context/AppContext.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QHash>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -230,40 +225,13 @@ void TForm3::bankImportOpenClick()
     dialog->open();
 }
 
-// The format follows the name's extension; the plain formats tell what they could not keep.
 void TForm3::bankExportClick()
 {
-    Dialogs &dialogs = m_context.dialogs;
     if (addState() != 0) {
-        dialogs.information(QStringLiteral("Сначала сохраните добавленный вопрос."));
+        m_context.dialogs.information(QStringLiteral("Сначала сохраните добавленный вопрос."));
         return;
     }
-    QString name = m_edited.title;
-    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    const QString path = dialogs.saveFile(QStringLiteral("Moodle XML (*.xml);;GIFT (*.gift);;Aiken (*.txt);;"
-                                                         "Таблица Excel (*.xlsx)"),
-                                          m_context.paths.workFile(name + QStringLiteral(".xml")));
-    if (path.isEmpty())
-        return;
-    static const QHash<QString, banks::BankFormat> formats{{QStringLiteral("xml"), banks::BankFormat::MoodleXml},
-                                                           {QStringLiteral("gift"), banks::BankFormat::Gift},
-                                                           {QStringLiteral("txt"), banks::BankFormat::Aiken},
-                                                           {QStringLiteral("xlsx"), banks::BankFormat::Xlsx}};
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (!formats.contains(suffix)) {
-        dialogs.information(QStringLiteral("Формат файла определяется по расширению: .xml (Moodle XML), .gift, "
-                                           ".txt (Aiken) или .xlsx."));
-        return;
-    }
-    const QVector<banks::BankQuestion> questions =
-        banks::loadBank(m_context.ADOConnection2, {m_edited.klass.toInt(), m_edited.subject, m_edited.title});
-    const QStringList notes = banks::writeBankFile(path, formats.value(suffix), questions);
-    QString text = QStringLiteral("Записано вопросов: %1 в файл «%2».")
-                       .arg(questions.size())
-                       .arg(QDir::toNativeSeparators(path));
-    if (!notes.isEmpty())
-        text += QLatin1Char('\n') + notes.join(QLatin1Char('\n'));
-    dialogs.information(text);
+    exportTestToFile(m_context, m_edited.klass, m_edited.subject, m_edited.title);
 }
 
 } // namespace vorkast

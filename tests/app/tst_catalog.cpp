@@ -1,10 +1,13 @@
 // The topic catalogue: listing, filtering, sorting, deleting and opening tests.
 #include "authoring/EditorDriver.h"
 
+#include "banks/BankReader.h"
+#include "banks/BankText.h"
 #include "data/QueryModel.h"
 #include "platform/DefaultLists.h"
 
 #include <QHeaderView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vorkast;
@@ -69,6 +72,27 @@ private slots:
         clickButton(fx, "sButton8");
         QVERIFY(!panel->isVisible());
         QVERIFY(!fx.context().ADOtemy.isActive() && !fx.context().ADOklassy.isActive());
+    }
+
+    // In edit mode the chosen test goes to a file; the other tests stay out of it.
+    void exportTopic()
+    {
+        AppFixture fx;
+        fx.addTest(QStringLiteral("Дроби"), QStringLiteral("5"), QStringLiteral("математика"), 2);
+        fx.addTest(QStringLiteral("Оптика"), QStringLiteral("7"), QStringLiteral("физика"), 3);
+        fx.start();
+        triggerMenu(fx, "N15");
+        QVERIFY(selectTopic(fx, QStringLiteral("Оптика")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("оптика.gift"));
+        fx.dialogs.saveFileAnswers.enqueue(path);
+        clickButton(fx, "bankExportTopic");
+        QCOMPARE(fx.dialogs.saveFileStarts, QStringList{QDir(fx.workDir).filePath(QStringLiteral("Оптика.xml"))});
+        QCOMPARE(fx.dialogs.informations(),
+                 QStringList{QStringLiteral("Записано вопросов: 3 в файл «%1».").arg(QDir::toNativeSeparators(path))});
+        const banks::BankFile back = banks::readBankFile(path);
+        QCOMPARE(back.accepted().size(), 3);
+        QCOMPARE(banks::plainOf(back.entries[2].question->correct).text, QStringLiteral("Верно 3"));
     }
 
     void deleteTopic_data()

@@ -106,11 +106,22 @@ void Query::prepareColumns(QString &statement)
     QStringList selected;
     for (int i = 0; i < columns.size(); ++i)
         selected << (lazy[i] ? QStringLiteral("NULL") : m_connection.identifier(columns[i]));
-    statement = QStringLiteral("SELECT ") + selected.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-        + m_connection.identifier(m_table) + match.captured(2);
+    m_selectAll = QStringLiteral("SELECT ") + selected.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+        + m_connection.identifier(m_table);
+    statement = m_selectAll + match.captured(2);
 }
 
 void Query::open()
+{
+    openRows(true);
+}
+
+void Query::openForAppend()
+{
+    openRows(false);
+}
+
+void Query::openRows(bool withRows)
 {
     if (isActive())
         return;
@@ -120,8 +131,10 @@ void Query::open()
     prepareColumns(statement);
 
     statement = m_connection.adapt(statement);
-
-    QSqlQuery q = m_connection.run(statement, {}, m_bindings);
+    // Rows are appended by key without reading the others: the table's columns, no rows.
+    const bool empty = !withRows && !m_table.isEmpty();
+    QSqlQuery q = empty ? m_connection.run(m_selectAll + QStringLiteral(" WHERE 1 = 0"))
+                        : m_connection.run(statement, {}, m_bindings);
 
     if (m_table.isEmpty()) {
         const QSqlRecord record = q.record();

@@ -40,6 +40,9 @@ public:
     void replaceStatement(const QStringList &lines, const QVariantMap &values = {});
 
     void open();  // throws DataError; stays closed on failure
+    // Opens on the statement's table and columns without reading its rows, for appending rows
+    // to a large table (a statement over several tables is opened as open() does).
+    void openForAppend();
     void close();
     bool isActive() const { return m_state != State::Inactive; }
     void setActive(bool active);
@@ -106,6 +109,7 @@ private:
     int requireColumn(const QString &name) const;
     QVariant loadBlob(int row, int column) const;
     void prepareColumns(QString &statement);
+    void openRows(bool withRows);
     void readRowInto(qint64 key, int storageRow);
     void sortOrder(int column, bool descending);
     int storageRow(int row) const { return m_order[static_cast<size_t>(row)]; }
@@ -118,6 +122,7 @@ private:
 
     State m_state = State::Inactive;
     QString m_table;            // the single table the statement reads, or empty
+    QString m_selectAll;        // "SELECT <its columns> FROM <that table>"
     QStringList m_columns;      // result columns
     QVector<bool> m_lazy;       // columns fetched on demand
     int m_keyColumn = -1;

@@ -21,7 +21,9 @@ QString correctOfText(int correct, int count)
 
 qint64 appendResultRow(Query &adores, const ResultRow &row)
 {
-    adores.setActive(true);
+    // The new row is added by key: the rows already stored are not read.
+    if (!adores.isActive())
+        adores.openForAppend();
     adores.insert();
     try {
         adores.setValue(QStringLiteral("FI"), row.FI);

@@ -29,8 +29,8 @@ QString resultTimeText(const QDateTime &moment);
 // "7 из 10".
 QString correctOfText(int correct, int count);
 
-// Appends the row through `adores` (opened on its current statement when inactive),
-// leaves the query inactive and returns the new row's key. Throws DataError.
+// Appends the row through `adores` (opened on its current statement's table, without reading
+// its rows, when inactive), leaves the query inactive and returns the new row's key. Throws DataError.
 qint64 appendResultRow(Query &adores, const ResultRow &row);
 
 } // namespace vorkast

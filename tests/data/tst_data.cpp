@@ -7,6 +7,7 @@
 #include "data/Query.h"
 #include "data/QueryModel.h"
 #include "data/SqlText.h"
+#include "testing/ResultRow.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -349,6 +350,31 @@ private slots:
         QCOMPARE(fx->column(DatabaseKind::Results, QStringLiteral("PRAGMA journal_mode")).value(0).toString(),
                  QStringLiteral("wal"));
         QVERIFY(!isOnNetworkFileSystem(fx->resultsPath));
+    }
+
+    void resultAppendedWithoutReadingTheTable()
+    {
+        for (int i = 0; i < 3; ++i)
+            fx->insert(DatabaseKind::Results, QStringLiteral("INSERT INTO result (FI, Klass) VALUES (?, ?)"),
+                       {QStringLiteral("ученик %1").arg(i), QStringLiteral("7")});
+        Query adores(*results, QStringLiteral("adores"), QStringLiteral("select * from result"),
+                     {QStringLiteral("index"), QStringLiteral("FI")});
+        // Another window left its own statement in the shared query.
+        adores.addSql(QStringLiteral("where Klass = :klass"));
+        adores.bindValue(QStringLiteral("klass"), QStringLiteral("7"));
+        QList<int> rowsAtOpen;
+        connect(&adores, &Query::reset, this, [&] { rowsAtOpen << adores.recordCount(); });
+        ResultRow row;
+        row.FI = QStringLiteral("Орлова");
+        row.Klass = QStringLiteral("5");
+        row.results = QByteArray("отчёт");
+        const qint64 key = appendResultRow(adores, row);
+        QCOMPARE(rowsAtOpen.value(0, -1), 0);  // the three stored rows were not read
+        QVERIFY(!adores.isActive());
+        QCOMPARE(fx->column(DatabaseKind::Results, QStringLiteral("SELECT FI FROM result WHERE \"index\" = ?"), {key}),
+                 QVariantList{QStringLiteral("Орлова")});
+        adores.open();  // its own statement is still there
+        QCOMPARE(adores.recordCount(), 3);
     }
 
     void closingTheConnectionClosesItsQueries()

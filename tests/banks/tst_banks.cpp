@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <xlsxwriter.h>
@@ -168,6 +170,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void moodleXmlKeepsPicturesAndFormatting();
+    void formattingReachesTheDatabase();
     void plainFormatsTellWhatWasDropped();
     void badFiles_data();
     void badFiles();
@@ -466,6 +469,36 @@ void TestBanks::moodleXmlKeepsPicturesAndFormatting()
     QVERIFY(plainOf(back.entries[2].question->question).formatting);
     QVERIFY(plainOf(back.entries[2].question->correct).formatting);
     QCOMPARE(back.entries[0].name, QStringLiteral("Сколько будет 2 + 2 = ?"));
+}
+
+// Moodle XML's HTML stored as the database's RTF and read back: every kind of formatting stays,
+// a list becomes lines.
+void TestBanks::formattingReachesTheDatabase()
+{
+    const QByteArray xml = "<quiz><question type=\"multichoice\"><questiontext format=\"html\"><text><![CDATA["
+                           "<p><b>bold</b> <i>italic</i> <u>under</u> <span style=\"color:#ff0000\">red</span> "
+                           "H<sub>2</sub>O x<sup>3</sup><br>next</p><ul><li>one</li><li>two</li></ul>]]></text>"
+                           "</questiontext><answer fraction=\"100\"><text>a</text></answer><answer fraction=\"0\">"
+                           "<text>b</text></answer><answer fraction=\"0\"><text>c</text></answer>"
+                           "<answer fraction=\"0\"><text>d</text></answer></question></quiz>";
+    const BankFile file = readBank(QStringLiteral("q.xml"), xml);
+    QTextDocument doc;
+    doc.setHtml(htmlOfRtf(rtfOfHtml(file.entries.value(0).question.value().question)));
+    QHash<QString, QTextCharFormat> formats;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            formats.insert(it.fragment().text().trimmed(), it.fragment().charFormat());
+    }
+    QVERIFY(formats.value(QStringLiteral("bold")).fontWeight() > QFont::Normal);
+    QVERIFY(formats.value(QStringLiteral("italic")).fontItalic());
+    QVERIFY(formats.value(QStringLiteral("under")).fontUnderline());
+    QCOMPARE(formats.value(QStringLiteral("red")).foreground().color(), QColor(0xff, 0, 0));
+    QCOMPARE(formats.value(QStringLiteral("2")).verticalAlignment(), QTextCharFormat::AlignSubScript);
+    QCOMPARE(formats.value(QStringLiteral("3")).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QStringList lines = doc.toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[1], QStringLiteral("next"));
+    QVERIFY(lines[2].endsWith(QStringLiteral("one")) && lines[3].endsWith(QStringLiteral("two")));
 }
 
 void TestBanks::plainFormatsTellWhatWasDropped()

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <stdexcept>
 
 namespace vorkast::bench {
 
@@ -11,6 +12,11 @@ struct Result {
     double oursMs = 0;
     double rawMs = 0;
     long peakMb = 0;  // the process's peak when our part ended; 0: the peak at the end
+};
+
+// Thrown by a measure that cannot run here (a server not named); reported, not failed.
+struct Skipped : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // The process's peak resident memory so far, in MB.

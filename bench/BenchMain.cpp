@@ -107,6 +107,8 @@ int main(int argc, char *argv[])
             const Result r = it->second(args.at(3));
             std::printf("%s ours=%.1fms raw=%.1fms ratio=%.2f peak=%ldMB\n", it->first.c_str(), r.oursMs, r.rawMs,
                         r.rawMs > 0 ? r.oursMs / r.rawMs : 0.0, r.peakMb > 0 ? r.peakMb : peakMegabytes());
+        } catch (const Skipped &e) {
+            std::printf("%s skipped: %s\n", it->first.c_str(), e.what());
         } catch (const std::exception &e) {
             std::fprintf(stderr, "%s: %s\n", it->first.c_str(), e.what());
             return 1;

@@ -169,6 +169,7 @@ void Connection::openServer(const QString &uri)
     }
     m_engine = Engine::PostgreSQL;
     m_path = uri;
+    m_columnCache.clear();
 }
 
 QString Connection::identifier(const QString &name) const
@@ -191,12 +192,19 @@ QVector<Connection::TableColumn> Connection::tableColumns(const QString &table) 
     QVector<TableColumn> columns;
     try {
         if (m_engine == Engine::PostgreSQL) {
-            QSqlQuery q = run(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns WHERE "
-                                             "table_schema = current_schema() AND table_name = ? "
-                                             "ORDER BY ordinal_position"),
-                              {table.toLower()});
+            // The catalogue answers in a fraction of the time information_schema takes; the columns
+            // of a table are kept for the connection's life, so a pupil's finish asks only once.
+            const QString name = table.toLower();
+            if (const auto known = m_columnCache.constFind(name); known != m_columnCache.cend())
+                return *known;
+            QSqlQuery q = run(QStringLiteral("SELECT attname, atttypid = 'bytea'::regtype FROM pg_catalog.pg_attribute "
+                                             "WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT attisdropped "
+                                             "ORDER BY attnum"),
+                              {m_engine == Engine::PostgreSQL ? identifier(table) : table});
             while (q.next())
-                columns.push_back({q.value(0).toString(), q.value(1).toString() == QLatin1String("bytea")});
+                columns.push_back({q.value(0).toString(), q.value(1).toBool()});
+            if (!columns.isEmpty())
+                m_columnCache.insert(name, columns);
             return columns;
         }
         QSqlQuery q = run(QStringLiteral("PRAGMA table_info(%1)").arg(identifier(table)));

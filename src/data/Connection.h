@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -74,6 +75,7 @@ private:
     DatabaseKind m_kind;
     Engine m_engine = Engine::SQLite;
     bool m_inTransaction = false;
+    mutable QHash<QString, QVector<TableColumn>> m_columnCache;  // server tables' columns
     QString m_name;
     QString m_path;
 };

@@ -7,6 +7,7 @@
 
 #include <unzip.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorkast::banks {
@@ -14,6 +15,9 @@ namespace vorkast::banks {
 namespace {
 
 constexpr qint64 kEntryLimit = 256LL * 1024 * 1024;  // unpacked size of one part of a workbook
+// Sheet sizes of the spreadsheet programs; larger counts in a damaged file are cut to them.
+constexpr int kMaxColumn = 16384;
+constexpr int kMaxRow = 1048576;
 
 // minizip reading the workbook's bytes in memory.
 struct MemoryStream {
@@ -139,6 +143,8 @@ int columnOf(QStringView ref)
         if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
             break;
         column = column * 26 + (c.unicode() - 'A' + 1);
+        if (column > kMaxColumn)
+            return kMaxColumn;  // far beyond the five columns read
     }
     return column - 1;
 }
@@ -232,7 +238,9 @@ QVector<SheetRow> xlsxRows(const QByteArray &zip)
         const auto n = xml.name();
         if (n == QLatin1String("row")) {
             const int number = xml.attributes().value(QLatin1String("r")).toInt();
-            rows << SheetRow{number > 0 ? number : (rows.isEmpty() ? 1 : rows.last().number + 1), {}};
+            rows << SheetRow{number > 0 ? std::min(number, kMaxRow)
+                                        : (rows.isEmpty() ? 1 : std::min(rows.last().number + 1, kMaxRow)),
+                             {}};
             column = -1;
         } else if (n == QLatin1String("c") && !rows.isEmpty()) {
             const auto ref = xml.attributes().value(QLatin1String("r"));
@@ -273,7 +281,7 @@ QVector<SheetRow> odsRows(const QByteArray &zip)
             } else if (n == QLatin1String("table-row") && tables == 1) {
                 const int repeated = attrs.value(QLatin1String("table:number-rows-repeated")).toInt();
                 rows << SheetRow{nextRow, {}};
-                nextRow += repeated > 1 ? repeated : 1;
+                nextRow = static_cast<int>(std::min<qint64>(qint64(nextRow) + std::max(repeated, 1), kMaxRow));
                 column = 0;
             } else if ((n == QLatin1String("table-cell") || n == QLatin1String("covered-table-cell"))
                        && !rows.isEmpty()) {
@@ -299,7 +307,7 @@ QVector<SheetRow> odsRows(const QByteArray &zip)
             // Long runs of repeated empty cells pad a row to the sheet's width: only texts count.
             for (int r = 0; r < repeat && !cell.isEmpty() && column + r <= 64; ++r)
                 setCell(rows.last(), column + r, cell);
-            column += repeat;
+            column = std::min(column + repeat, kMaxColumn);
             cell.clear();
         } else if (xml.isEndElement() && n == QLatin1String("table")) {
             ++tables;

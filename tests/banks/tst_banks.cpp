@@ -107,6 +107,22 @@ void makeXlsx(const QString &path, const QList<QStringList> &rows)
     QCOMPARE(workbook_close(book), LXW_NO_ERROR);
 }
 
+// A zip file of the parts in order, the first stored unpacked (as a mimetype part must be).
+void writeZip(const QString &path, const QList<QPair<QByteArray, QByteArray>> &parts)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    QVERIFY(zip);
+    for (const auto &[name, bytes] : parts) {
+        const int method = name == parts.first().first ? 0 : Z_DEFLATED;
+        QCOMPARE(zipOpenNewFileInZip(zip, name.constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, method,
+                                     Z_DEFAULT_COMPRESSION),
+                 ZIP_OK);
+        QCOMPARE(zipWriteInFileInZip(zip, bytes.constData(), static_cast<unsigned>(bytes.size())), ZIP_OK);
+        QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+}
+
 // An OpenDocument spreadsheet with the rows, packed with minizip as LibreOffice lays it out:
 // repeated empty cells and rows, a cell of two paragraphs with spaces as <text:s>.
 void makeOds(const QString &path, const QList<QStringList> &rows)
@@ -136,19 +152,7 @@ void makeOds(const QString &path, const QList<QStringList> &rows)
     content += "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell "
                "table:number-columns-repeated=\"1024\"/></table:table-row>"
                "</table:table></office:spreadsheet></office:body></office:document-content>";
-    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    QVERIFY(zip);
-    const QList<QPair<QByteArray, QByteArray>> parts
-        = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}};
-    for (const auto &[name, bytes] : parts) {
-        const int method = name == "mimetype" ? 0 : Z_DEFLATED;  // the mimetype is stored, first
-        QCOMPARE(zipOpenNewFileInZip(zip, name.constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, method,
-                                     Z_DEFAULT_COMPRESSION),
-                 ZIP_OK);
-        QCOMPARE(zipWriteInFileInZip(zip, bytes.constData(), static_cast<unsigned>(bytes.size())), ZIP_OK);
-        QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+    writeZip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
 }
 
 }  // namespace
@@ -165,6 +169,7 @@ private slots:
     void moodleXml();
     void spreadsheets_data();
     void spreadsheets();
+    void workbookWithHugeReferences();
     void formatDetection_data();
     void formatDetection();
     void roundTrip_data();
@@ -381,6 +386,31 @@ void TestBanks::spreadsheets()
     QCOMPARE(texts(*file.entries[2].question),
              (QStringList{QStringLiteral("Сколько  будет; 6·7?\nНапишите \"число\""), QStringLiteral("42"),
                           QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("13")}));
+}
+
+// Cell references and row numbers beyond any sheet, as a damaged or hostile file has them.
+void TestBanks::workbookWithHugeReferences()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("огромная.xlsx"));
+    const QByteArray sheet
+        = "<worksheet><sheetData>"
+          "<row r=\"2147483647\"><c r=\"ZZZZZZZZZZZZZZ2147483647\" t=\"inlineStr\"><is><t>x</t></is></c></row>"
+          "<row><c t=\"inlineStr\"><is><t>Вопрос?</t></is></c><c t=\"inlineStr\"><is><t>да</t></is></c>"
+          "<c><v>1</v></c><c><v>2</v></c><c><v>3</v></c></row>"
+          "</sheetData></worksheet>";
+    writeZip(path,
+             {{"xl/workbook.xml",
+               "<workbook xmlns:r=\"urn:r\"><sheets><sheet name=\"a\" r:id=\"rId1\"/></sheets></workbook>"},
+              {"xl/_rels/workbook.xml.rels",
+               "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/s.xml\"/></Relationships>"},
+              {"xl/worksheets/s.xml", sheet}});
+    const BankFile file = readBankFile(path);
+    QCOMPARE(file.entries.size(), 1);  // the far cell is outside the five columns read
+    QCOMPARE(file.entries[0].line, 1048576);
+    QCOMPARE(texts(*file.entries[0].question),
+             (QStringList{QStringLiteral("Вопрос?"), QStringLiteral("да"), QStringLiteral("1"), QStringLiteral("2"),
+                          QStringLiteral("3")}));
 }
 
 void TestBanks::formatDetection_data()

@@ -3,6 +3,7 @@
 #include "DataError.h"
 #include "NetworkFileSystem.h"
 #include "ServerLocation.h"
+#include "ServerRows.h"
 #include "SqlText.h"
 #include "TextMatch.h"
 
@@ -24,6 +25,16 @@ namespace vorkast {
 namespace {
 
 QAtomicInt g_connectionCounter;
+
+// The client library's connection behind a Qt server connection, or null.
+PGconn *serverLink(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    const char *type = handle.typeName();
+    if (!type || (qstrcmp(type, "pg_conn*") != 0 && qstrcmp(type, "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
 
 std::string_view textArg(sqlite3_value *v)
 {
@@ -290,15 +301,31 @@ QSqlQuery Connection::run(const QString &statement, const QVariantList &values, 
     }
 }
 
+void Connection::readRows(const QString &statement, const QVariantMap &named, RowStore &store,
+                          QStringList &columns) const
+{
+    for (int attempt = 0;; ++attempt) {
+        PGconn *link = serverLink(database());
+        if (!link)
+            throw DataError(QStringLiteral("Нет соединения с сервером базы данных."));
+        bool lost = false;
+        try {
+            readServerRows(link, statement, named, store, columns, lost);
+            return;
+        } catch (const DataError &) {
+            if (attempt == 0 && lost && !m_inTransaction && reconnectIfLost())
+                continue;
+            throw;
+        }
+    }
+}
+
 bool Connection::reconnectIfLost() const
 {
     if (m_engine != Engine::PostgreSQL)
         return false;
     QSqlDatabase db = database();
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return false;
-    PGconn *link = *static_cast<PGconn *const *>(handle.constData());
+    PGconn *link = serverLink(db);
     if (link && PQstatus(link) == CONNECTION_OK)
         return false;
     db.close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowStore.h"
 #include "Schema.h"
 
 #include <QObject>
@@ -53,6 +54,10 @@ public:
     // and runs the statement once more; a server still away is reported as unreachable.
     // Throws DataError.
     QSqlQuery run(const QString &statement, const QVariantList &values = {}, const QVariantMap &named = {}) const;
+
+    // On the server: runs a SELECT with named values through the client library and puts its
+    // rows into `store` and its column names into `columns`; reconnects once as run() does.
+    void readRows(const QString &statement, const QVariantMap &named, RowStore &store, QStringList &columns) const;
 
     void beginTransaction();
     void commit();

@@ -133,6 +133,10 @@ void Query::openRows(bool withRows)
     statement = m_connection.adapt(statement);
     // Rows are appended by key without reading the others: the table's columns, no rows.
     const bool empty = !withRows && !m_table.isEmpty();
+    if (m_connection.engine() == Engine::PostgreSQL) {
+        openServerRows(empty ? m_selectAll + QStringLiteral(" WHERE 1 = 0") : statement, empty ? QVariantMap() : m_bindings);
+        return;
+    }
     QSqlQuery q = empty ? m_connection.run(m_selectAll + QStringLiteral(" WHERE 1 = 0"))
                         : m_connection.run(statement, {}, m_bindings);
 
@@ -160,6 +164,11 @@ void Query::openRows(bool withRows)
         }
         m_order.push_back(row);
     }
+    finishOpen();
+}
+
+void Query::finishOpen()
+{
     m_state = State::Browse;
     m_sort.clear();
     m_blobKey = -1;
@@ -168,6 +177,31 @@ void Query::openRows(bool withRows)
     m_eof = m_order.empty();
     emit reset();
     emit currentChanged(m_current);
+}
+
+// The server's rows are read by the client library straight into a store of their own, which
+// replaces the shown rows once complete.
+void Query::openServerRows(const QString &statement, const QVariantMap &bindings)
+{
+    RowStore rows;
+    QStringList names;
+    m_connection.readRows(statement, bindings, rows, names);
+    if (m_table.isEmpty()) {
+        m_columns = names;
+        m_lazy = QVector<bool>(m_columns.size(), false);
+    }
+    for (const QString &field : m_fields) {
+        if (!m_columns.contains(field, Qt::CaseInsensitive))
+            throw DataError(QStringLiteral("%1: поле «%2» не найдено.").arg(objectName(), field));
+    }
+    m_keyColumn = m_columns.indexOf(kKey);
+
+    emit aboutToReset();
+    m_store = std::move(rows);
+    m_order.resize(static_cast<size_t>(m_store.rowCount()));
+    for (size_t i = 0; i < m_order.size(); ++i)
+        m_order[i] = static_cast<int>(i);
+    finishOpen();
 }
 
 void Query::close()

@@ -110,6 +110,8 @@ private:
     QVariant loadBlob(int row, int column) const;
     void prepareColumns(QString &statement);
     void openRows(bool withRows);
+    void openServerRows(const QString &statement, const QVariantMap &bindings);
+    void finishOpen();  // browsing from the first row, the views told
     void readRowInto(qint64 key, int storageRow);
     void sortOrder(int column, bool descending);
     int storageRow(int row) const { return m_order[static_cast<size_t>(row)]; }

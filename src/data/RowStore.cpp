@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QStringDecoder>
 
 #include <bit>
 #include <cstring>
@@ -70,6 +71,32 @@ void RowStore::set(int row, int column, const QVariant &value)
         return;
     }
     }
+}
+
+void RowStore::setInteger(int row, int column, qint64 value)
+{
+    Column &c = m_columns[static_cast<size_t>(column)];
+    const auto r = static_cast<size_t>(row);
+    c.tag[r] = Integer;
+    c.value[r] = value;
+}
+
+void RowStore::setUtf8(int row, int column, const char *utf8, qsizetype size)
+{
+    Column &c = m_columns[static_cast<size_t>(column)];
+    const auto r = static_cast<size_t>(row);
+    const size_t start = c.text.size();
+    // UTF-16 never takes more units than UTF-8 takes bytes: decode straight into the column.
+    c.text.resize(start + static_cast<size_t>(size));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QChar *begin = reinterpret_cast<QChar *>(c.text.data() + start);
+    QChar *end = decoder.appendToBuffer(begin, QByteArrayView(utf8, size));
+    const auto length = static_cast<size_t>(end - begin);
+    c.text.resize(start + length);
+    c.tag[r] = Text;
+    c.value[r] = static_cast<std::int64_t>(start);
+    c.length[r] = static_cast<std::uint32_t>(length);
+    c.folded.clear();
 }
 
 QStringView RowStore::textView(const Column &c, int row) const

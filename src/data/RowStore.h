@@ -18,7 +18,11 @@ public:
 
     // Adds a row of nulls; returns its number.
     int appendRow();
+    int rowCount() const { return m_rows; }
     void set(int row, int column, const QVariant &value);
+    // The same for values as a database client library hands them over, without a value object.
+    void setInteger(int row, int column, qint64 value);
+    void setUtf8(int row, int column, const char *utf8, qsizetype size);
     QVariant get(int row, int column) const;
     // A text cell's characters in place (no copy); an empty view for other cells.
     QStringView textAt(int row, int column) const;

@@ -345,6 +345,49 @@ private slots:
         qunsetenv("PGPASSFILE");
     }
 
+    void adminToolSetsUpAServerDatabase()
+    {
+        const QString name = QStringLiteral("init_%1").arg(QCoreApplication::applicationPid());
+        onTestServer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        onTestServer(QStringLiteral("CREATE DATABASE %1").arg(name));
+        const QString pupil = roleName("init_pupil");
+        const QString teacher = roleName("init_teacher");
+        const auto cleanup = qScopeGuard([&] {
+            onTestServer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            for (const QString &role : {pupil, teacher})
+                onTestServer(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+        });
+        ServerAddress address = serverAddress(testServer());
+        address.database = name;
+        const QString uri = withCredentials(serverUri(address), address.user, QUrl(testServer()).password());
+        auto admin = [&](const QStringList &args) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/vorkast-admin"), args);
+            p.waitForFinished(60000);
+            return std::pair{p.exitCode(), QString::fromUtf8(p.readAll())};
+        };
+        const QStringList init{QStringLiteral("init"), QStringLiteral("--server"), uri, QStringLiteral("--admin"), teacher,
+                               QStringLiteral("--password"), QStringLiteral("учитель"), QStringLiteral("--pupil-role"),
+                               pupil, QStringLiteral("--pupil-password"), QStringLiteral("ученик"),
+                               QStringLiteral("--demo")};
+        const auto [code, out] = admin(init);
+        QVERIFY2(code == 0, qPrintable(out));
+        QVERIFY(!out.contains(QStringLiteral("ученик")));  // no password printed back
+
+        // The pupils' role reads the demo tests; the teacher's role logs in.
+        Connection asPupil(DatabaseKind::Tests);
+        asPupil.open(withCredentials(serverUri(address), pupil, QStringLiteral("ученик")));
+        QSqlQuery topics = asPupil.run(QStringLiteral("SELECT count(*) FROM temy"));
+        QVERIFY(topics.next() && topics.value(0).toInt() > 0);
+        Connection asTeacher(DatabaseKind::Results);
+        asTeacher.open(withCredentials(serverUri(address), teacher, QStringLiteral("учитель")));
+
+        // A database that already holds the tables is refused.
+        const auto [again, refusal] = admin(init);
+        QVERIFY2(again != 0, qPrintable(refusal));
+    }
+
     void teacherLogsInAsTheirRole()
     {
         Lab lab;

@@ -1,6 +1,5 @@
 #include "DatabaseCopy.h"
 
-#include "ClassTables.h"
 #include "Connection.h"
 #include "DataError.h"
 #include "DatabaseFile.h"
@@ -117,16 +116,6 @@ void copyTable(const Connection &from, Connection &to, const QString &table)
     }
 }
 
-QStringList tablesOf(DatabaseKind kind)
-{
-    if (kind == DatabaseKind::Results)
-        return {QStringLiteral("result"), QStringLiteral("pass")};
-    QStringList tables{QStringLiteral("temy")};
-    for (int c = 1; c <= 11; ++c)
-        tables << classTableName(c);
-    return tables;
-}
-
 // A target of the copy: created when it is a missing file or a server database without the
 // tables; `created` says whether a failed copy must remove the file again.
 std::unique_ptr<Connection> openTarget(const QString &location, DatabaseKind kind, bool &created)
@@ -170,7 +159,7 @@ CopyReport copyDatabases(const CopyEnds &ends)
         const QList<std::pair<Connection *, Connection *>> pairs
             = {{&fromTests, toTests.get()}, {&fromResults, toResults.get()}};
         for (const auto &[from, to] : pairs) {
-            for (const QString &table : tablesOf(from->kind())) {
+            for (const QString &table : requiredTables(from->kind())) {
                 copyTable(*from, *to, table);
                 const QStringList columns = columnNames(*from, table);
                 const Checked source = checksum(*from, table, columns);

@@ -140,17 +140,11 @@ void Query::openRows(bool withRows)
     QSqlQuery q = empty ? m_connection.run(m_selectAll + QStringLiteral(" WHERE 1 = 0"))
                         : m_connection.run(statement, {}, m_bindings);
 
-    if (m_table.isEmpty()) {
-        const QSqlRecord record = q.record();
-        for (int i = 0; i < record.count(); ++i)
-            m_columns << record.fieldName(i);
-        m_lazy = QVector<bool>(m_columns.size(), false);
-    }
-    for (const QString &field : m_fields) {
-        if (!m_columns.contains(field, Qt::CaseInsensitive))
-            throw DataError(QStringLiteral("%1: поле «%2» не найдено.").arg(objectName(), field));
-    }
-    m_keyColumn = m_columns.indexOf(kKey);
+    QStringList names;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    takeColumns(names);
 
     emit aboutToReset();
     const int n = static_cast<int>(m_columns.size());
@@ -179,15 +173,11 @@ void Query::finishOpen()
     emit currentChanged(m_current);
 }
 
-// The server's rows are read by the client library straight into a store of their own, which
-// replaces the shown rows once complete.
-void Query::openServerRows(const QString &statement, const QVariantMap &bindings)
+// The result's columns (when the statement is not one table's) must hold every field of the query.
+void Query::takeColumns(const QStringList &resultColumns)
 {
-    RowStore rows;
-    QStringList names;
-    m_connection.readRows(statement, bindings, rows, names);
     if (m_table.isEmpty()) {
-        m_columns = names;
+        m_columns = resultColumns;
         m_lazy = QVector<bool>(m_columns.size(), false);
     }
     for (const QString &field : m_fields) {
@@ -195,6 +185,16 @@ void Query::openServerRows(const QString &statement, const QVariantMap &bindings
             throw DataError(QStringLiteral("%1: поле «%2» не найдено.").arg(objectName(), field));
     }
     m_keyColumn = m_columns.indexOf(kKey);
+}
+
+// The server's rows are read by the client library straight into a store of their own, which
+// replaces the shown rows once complete.
+void Query::openServerRows(const QString &statement, const QVariantMap &bindings)
+{
+    RowStore rows;
+    QStringList names;
+    m_connection.readRows(statement, bindings, rows, names);
+    takeColumns(names);
 
     emit aboutToReset();
     m_store = std::move(rows);

@@ -111,6 +111,7 @@ private:
     void prepareColumns(QString &statement);
     void openRows(bool withRows);
     void openServerRows(const QString &statement, const QVariantMap &bindings);
+    void takeColumns(const QStringList &resultColumns);
     void finishOpen();  // browsing from the first row, the views told
     void readRowInto(qint64 key, int storageRow);
     void sortOrder(int column, bool descending);

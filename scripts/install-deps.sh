@@ -1,18 +1,29 @@
 #!/bin/sh
-# Installs every Debian 12 package needed to build, run and test Vorkast.
-# Does nothing when all of them are already installed.
+# Installs the Debian 12 packages Vorkast needs to build and run (no argument), or those and
+# everything its tests, package checks and fuzzing use (--tests). Installs only what is missing.
 set -eu
 
-PACKAGES="build-essential cmake ninja-build pkgconf ccache
+# Building, running (fonts of the windows and reports, Qt's SQLite and PostgreSQL drivers,
+# window-system plugins) and making the .deb (build-essential brings dpkg-dev).
+BUILD_RUN="build-essential cmake ninja-build pkgconf ccache dpkg-dev
 qt6-base-dev qt6-svg-dev libqt6svg6 libqt6sql6-sqlite qt6-qpa-plugins
-libsqlite3-dev sqlite3 libxlsxwriter-dev zlib1g-dev
-libminizip-dev
-libpq-dev libqt6sql6-psql postgresql
-clang libclang-rt-14-dev
-python3 python3-openpyxl
-fonts-dejavu-core fonts-liberation fonts-comic-neue
-xvfb xauth imagemagick xdotool
-desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db poppler-utils"
+libsqlite3-dev libxlsxwriter-dev zlib1g-dev libminizip-dev
+libpq-dev libqt6sql6-psql
+fonts-dejavu-core fonts-liberation fonts-comic-neue"
+
+# Only for the tests: the throwaway PostgreSQL cluster, the sanitizer runtime and clang for the
+# RTF fuzzer, openpyxl reading workbooks back, pdftotext reading PDFs back, the package checks
+# (lintian, desktop-file-validate, appstreamcli, man, file, fakeroot), an X server and tools for
+# looking at the windows on a real display, and the sqlite3 shell.
+TESTS="postgresql clang libclang-rt-14-dev python3 python3-openpyxl poppler-utils
+desktop-file-utils appstream lintian fakeroot file man-db
+xvfb xauth imagemagick xdotool sqlite3"
+
+case "${1:-}" in
+    "") PACKAGES=$BUILD_RUN ;;
+    --tests) PACKAGES="$BUILD_RUN $TESTS" ;;
+    *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=""
 for p in $PACKAGES; do
@@ -26,4 +37,5 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 echo "Installing:$missing"
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+# shellcheck disable=SC2086
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing

@@ -4,7 +4,7 @@
 # server cluster (stopped at the end even when tests fail).
 set -eu
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 scripts/build.sh "$@"
 BUILD=build
 [ "${1:-}" = "--sanitize" ] && BUILD=build-sanitize

@@ -8,8 +8,18 @@
 #include <QDir>
 #include <QIcon>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // With no display Qt would abort in its platform plugin; one line says what is missing instead.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("vorkast: нужен графический сеанс (не заданы DISPLAY и WAYLAND_DISPLAY); "
+                   "запустите программу на рабочем столе\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorkast"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vorkast.Vorkast"));

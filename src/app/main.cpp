@@ -2,6 +2,7 @@
 #include "VorkastApp.h"
 
 #include "platform/QtDialogs.h"
+#include "platform/QtTranslations.h"
 #include "platform/UrlOpener.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QApplication app(argc, argv);
+    vorkast::installQtTranslations(app);
     QApplication::setApplicationName(QStringLiteral("Vorkast"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vorkast.Vorkast"));
     QApplication::setWindowIcon(

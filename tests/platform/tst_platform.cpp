@@ -1,10 +1,13 @@
 #include "platform/ErrorGuard.h"
 #include "platform/IniFile.h"
+#include "platform/QtTranslations.h"
 #include "platform/RandomGenerator.h"
 #include "platform/TextFile.h"
 #include "support/FakeDialogs.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,6 +106,15 @@ private slots:
         QVERIFY(!guarded(dialogs, [] { throw 42; }));
         QCOMPARE(dialogs.errors().size(), 2);
         QCOMPARE(dialogs.errors().first(), QStringLiteral("Файл не найден"));
+    }
+
+    // Last: the translations stay installed for the rest of the program.
+    void qtStandardButtonsInRussian()
+    {
+        QVERIFY2(installQtTranslations(*QCoreApplication::instance()), "qtbase_ru.qm is not installed");
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+        QCOMPARE(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("Открыть"));
     }
 };
 

@@ -45,6 +45,7 @@ public:
     QString openFile(const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &) override { return {}; }
     bool print(QPrinter &, const std::function<void(QPrinter &)> &) override { return false; }
+    FirstStartAnswer firstStart(const QString &, bool) override { return {}; }
     std::unique_ptr<Progress> progress(const QString &, int) override { return std::make_unique<QuietProgress>(); }
 };
 

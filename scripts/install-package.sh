@@ -27,7 +27,7 @@ TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 vorkast-admin init --tests "$TMP/testy.tsb" --results "$TMP/resultaty.tsb" --demo >/dev/null \
     || fail "vorkast-admin init failed"
-# With no config.ini anywhere the program starts, waits in a message box, and is ended here.
+# With no config.ini anywhere the program starts, waits in its first-start dialog, and is ended here.
 status=0
 (cd "$TMP" && HOME="$TMP" XDG_CONFIG_HOME="$TMP/config" QT_QPA_PLATFORM=offscreen timeout 5 vorkast) \
     >"$TMP/vorkast.log" 2>&1 || status=$?

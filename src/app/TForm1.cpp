@@ -2,6 +2,7 @@
 
 #include "CredentialsPanel.h"
 #include "DatabaseSettings.h"
+#include "FirstStart.h"
 #include "LoginPanel.h"
 #include "Look.h"
 #include "SiteFetch.h"
@@ -207,6 +208,8 @@ void TForm1::buildSurface()
 void TForm1::FormCreate()
 {
     Dialogs &dialogs = m_context.dialogs;
+    // A fresh installation with no config.ini anywhere: new databases, chosen files or a server.
+    const FirstStartOutcome firstStart = offerFirstStart(m_context);
     try {
         m_context.subjectList = readLinesFile(m_context.paths.subjectListFile());
     } catch (const std::exception &) {
@@ -228,9 +231,10 @@ void TForm1::FormCreate()
         m_context.ADOConnection1.open(m_context.config.path1);
         m_context.ADOConnection2.open(m_context.config.path2);
     } catch (const DataError &) {
-        dialogs.information(QStringLiteral(
-            "Не удалось установить соединение с сервером!!!  \rВойдите в меню \"Настройка базы\" и укажите путь "
-            "до базы данных \rДолжны быть указаны 2 базы: testy.tsb и resultaty.tsb"));
+        if (firstStart != FirstStartOutcome::Server)  // the server settings open instead
+            dialogs.information(QStringLiteral(
+                "Не удалось установить соединение с сервером!!!  \rВойдите в меню \"Настройка базы\" и укажите путь "
+                "до базы данных \rДолжны быть указаны 2 базы: testy.tsb и resultaty.tsb"));
         menuItem(QStringLiteral("N12"))->setEnabled(true);
         menuItem(QStringLiteral("testymdb1"))->setEnabled(true);
         menuItem(QStringLiteral("connectServerItem"))->setEnabled(true);
@@ -243,6 +247,8 @@ void TForm1::FormCreate()
         m_context.topicCount = count;
         m_sLabel1->setText(QStringLiteral("Количество тем в базе: ") + QString::number(count));
     });
+    if (firstStart == FirstStartOutcome::Server)
+        connectServerClick();
 }
 
 void TForm1::FormShow()

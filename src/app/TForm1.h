@@ -30,7 +30,8 @@ public:
     // The other windows, created after this one.
     void setWindows(TForm2 *form2, TForm3 *form3, TForm4 *form4);
 
-    // Start-up: list files, config.ini, both databases, the topic count.
+    // Start-up: the first-start offer when no config.ini is found anywhere, list files, config.ini,
+    // both databases, the topic count.
     void FormCreate();
     // First showing: the catalogue's filters from the list files.
     void FormShow();

@@ -17,6 +17,14 @@ public:
     virtual bool wasCanceled() const = 0;
 };
 
+// The answer to the first-start offer (Dialogs::firstStart).
+struct FirstStartAnswer {
+    enum class Choice { Decline, CreateNew, ChooseFiles, Server };
+    Choice choice = Choice::Decline;
+    QString login;  // CreateNew: the administrator's login and password
+    QString password;
+};
+
 // Every message and dialog of the program goes through this interface, so tests can
 // read the texts and answer in place of the user.
 class Dialogs {
@@ -36,6 +44,10 @@ public:
     // Printing with a preview: `paint` draws the pages on `printer` (again whenever the preview
     // changes, e.g. its orientation); the user may change the printer and print. True when printed.
     virtual bool print(QPrinter &printer, const std::function<void(QPrinter &)> &paint) = 0;
+    // The offer when no config.ini is found anywhere: new databases with the sample tests in
+    // `dataFolder` (with the administrator's login and password), existing database files,
+    // a server (when `serverOffered`), or none of these (Decline, also when closed).
+    virtual FirstStartAnswer firstStart(const QString &dataFolder, bool serverOffered) = 0;
     // A progress dialog for `maximum` steps with a cancel button.
     virtual std::unique_ptr<Progress> progress(const QString &label, int maximum) = 0;
 };

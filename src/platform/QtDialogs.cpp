@@ -1,6 +1,15 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -89,6 +98,89 @@ bool QtDialogs::print(QPrinter &printer, const std::function<void(QPrinter &)> &
     if (QWidget *parent = parentWindow())
         preview.resize(parent->size().expandedTo(QSize(800, 600)));
     return preview.exec() == QDialog::Accepted;
+}
+
+FirstStartAnswer QtDialogs::firstStart(const QString &dataFolder, bool serverOffered)
+{
+    QDialog dialog(parentWindow());
+    dialog.setObjectName(QStringLiteral("firstStartDialog"));
+    dialog.setWindowTitle(title() + QStringLiteral(" — первый запуск"));
+    auto *intro = new QLabel(QStringLiteral("Файл настроек config.ini не найден: программа, похоже, запущена впервые.\n"
+                                            "С какими базами данных работать?"),
+                             &dialog);
+    auto *create = new QRadioButton(QStringLiteral("Создать новые базы данных с примерами тестов"), &dialog);
+    auto *where = new QLabel(QStringLiteral("Папка: ") + dataFolder, &dialog);
+    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    where->setWordWrap(true);
+    auto *login = new QLineEdit(QStringLiteral("admin"), &dialog);
+    auto *password = new QLineEdit(&dialog);
+    password->setEchoMode(QLineEdit::Password);
+    auto *repeat = new QLineEdit(&dialog);
+    repeat->setEchoMode(QLineEdit::Password);
+    auto *credentials = new QFormLayout;
+    credentials->setContentsMargins(24, 0, 0, 0);
+    credentials->addRow(where);
+    credentials->addRow(QStringLiteral("Логин администратора:"), login);
+    credentials->addRow(QStringLiteral("Пароль:"), password);
+    credentials->addRow(QStringLiteral("Пароль ещё раз:"), repeat);
+    auto *choose = new QRadioButton(
+        QStringLiteral("Выбрать готовые файлы баз данных (сначала resultaty.tsb, затем testy.tsb)"), &dialog);
+    auto *server = new QRadioButton(QStringLiteral("Подключиться к серверу компьютерного класса"), &dialog);
+    server->setVisible(serverOffered);
+    auto *problem = new QLabel(&dialog);
+    problem->setStyleSheet(QStringLiteral("color: #b00000"));
+    create->setChecked(true);
+    auto *group = new QButtonGroup(&dialog);
+    for (QRadioButton *b : {create, choose, server})
+        group->addButton(b);
+    auto enableCredentials = [=] {
+        for (QWidget *w : {static_cast<QWidget *>(login), static_cast<QWidget *>(password),
+                           static_cast<QWidget *>(repeat)})
+            w->setEnabled(create->isChecked());
+    };
+    QObject::connect(group, &QButtonGroup::buttonToggled, &dialog, enableCredentials);
+
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Продолжить"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Не сейчас"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [=, &dialog] {
+        if (create->isChecked()) {
+            if (login->text().trimmed().isEmpty() || password->text().isEmpty()) {
+                problem->setText(QStringLiteral("Введите логин и пароль администратора."));
+                return;
+            }
+            if (password->text() != repeat->text()) {
+                problem->setText(QStringLiteral("Пароли не совпадают."));
+                return;
+            }
+        }
+        dialog.accept();
+    });
+
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(intro);
+    layout->addWidget(create);
+    layout->addLayout(credentials);
+    layout->addWidget(choose);
+    layout->addWidget(server);
+    layout->addWidget(problem);
+    layout->addWidget(buttons);
+    dialog.setMinimumWidth(520);
+
+    FirstStartAnswer answer;
+    if (dialog.exec() != QDialog::Accepted)
+        return answer;
+    if (create->isChecked()) {
+        answer.choice = FirstStartAnswer::Choice::CreateNew;
+        answer.login = login->text().trimmed();
+        answer.password = password->text();
+    } else if (choose->isChecked()) {
+        answer.choice = FirstStartAnswer::Choice::ChooseFiles;
+    } else {
+        answer.choice = FirstStartAnswer::Choice::Server;
+    }
+    return answer;
 }
 
 std::unique_ptr<Progress> QtDialogs::progress(const QString &label, int maximum)

@@ -15,6 +15,7 @@ public:
     QString openFile(const QString &filter, const QString &startPath) override;
     QString saveFile(const QString &filter, const QString &startPath) override;
     bool print(QPrinter &printer, const std::function<void(QPrinter &)> &paint) override;
+    FirstStartAnswer firstStart(const QString &dataFolder, bool serverOffered) override;
     std::unique_ptr<Progress> progress(const QString &label, int maximum) override;
 };
 

@@ -56,8 +56,8 @@ PrintedPages PrintedPages::report(const QString &title, const QStringList &heade
     return pages;
 }
 
-PrintedPages PrintedPages::table(const QString &title, const QStringList &headerLines,
-                                 const QStringList &columnTitles, const QList<QStringList> &rows)
+PrintedPages PrintedPages::table(const QString &title, const QStringList &headerLines, const QStringList &columnTitles,
+                                 const QList<QStringList> &rows)
 {
     PrintedPages pages;
     pages.title = title;
@@ -78,16 +78,15 @@ PrintedPages PrintedPages::table(const QString &title, const QStringList &header
     for (qreal w : widths)
         total += w + kPadding;
     // The font metrics are those of the screen: a tenth to spare for the printer's.
-    pages.orientation = total * 1.1 <= bodyWidthPoints(QPageLayout::Portrait) ? QPageLayout::Portrait
-                                                                              : QPageLayout::Landscape;
+    pages.orientation
+        = total * 1.1 <= bodyWidthPoints(QPageLayout::Portrait) ? QPageLayout::Portrait : QPageLayout::Landscape;
 
     QString html;
     html.reserve(64 * rows.size() * std::max<qsizetype>(n, 1));
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" "
                            "style=\"border-collapse: collapse; border-color: #808080\"><thead><tr>");
     for (const QString &t : columnTitles)
-        html += QStringLiteral("<th bgcolor=\"#e8e8e8\" align=\"left\">") + t.toHtmlEscaped()
-            + QStringLiteral("</th>");
+        html += QStringLiteral("<th bgcolor=\"#e8e8e8\" align=\"left\">") + t.toHtmlEscaped() + QStringLiteral("</th>");
     html += QStringLiteral("</tr></thead>");
     for (const QStringList &row : rows) {
         html += QStringLiteral("<tr>");
@@ -156,7 +155,8 @@ int PrintedPages::paint(QPagedPaintDevice &device) const
         // The foot: the page number.
         painter.setFont(headerFont);
         painter.drawText(QRectF(0, height - headerMetrics.height(), width, headerMetrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Страница %1 из %2").arg(page + 1).arg(count));
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         QStringLiteral("Страница %1 из %2").arg(page + 1).arg(count));
     }
     painter.end();
     return count;

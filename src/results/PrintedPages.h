@@ -20,8 +20,7 @@ struct PrintedPages {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 
     // A report: the title, the lines of the report text, and the percentage below them.
-    static PrintedPages report(const QString &title, const QStringList &headerLines, const QString &text,
-                               int percent);
+    static PrintedPages report(const QString &title, const QStringList &headerLines, const QString &text, int percent);
 
     // A table of results: the titles and one row of texts per result. Portrait when every
     // column fits on an A4 page at its natural width, landscape otherwise (where a column that

@@ -78,15 +78,16 @@ PrintedPages TForm2::listPages() const
         const QString field = QLatin1Char('[') + c.field + QLatin1Char(']');
         if (spec.startsWith(field))
             order = QStringLiteral("по столбцу «%1», %2")
-                        .arg(c.title, spec.endsWith(QStringLiteral("DESC")) ? QStringLiteral("по убыванию")
-                                                                             : QStringLiteral("по возрастанию"));
+                        .arg(c.title,
+                             spec.endsWith(QStringLiteral("DESC")) ? QStringLiteral("по убыванию")
+                                                                   : QStringLiteral("по возрастанию"));
     }
-    const QStringList header{
-        QStringLiteral("Отбор: ") + (m_filter.isEmpty() ? QStringLiteral("все результаты") : m_filter),
-        QStringLiteral("Порядок: ") + order,
-        QStringLiteral("Записей: %1; напечатано %2")
-            .arg(n)
-            .arg(m_context.clock().toString(QStringLiteral("dd.MM.yyyy HH:mm")))};
+    const QStringList header{QStringLiteral("Отбор: ")
+                                 + (m_filter.isEmpty() ? QStringLiteral("все результаты") : m_filter),
+                             QStringLiteral("Порядок: ") + order,
+                             QStringLiteral("Записей: %1; напечатано %2")
+                                 .arg(n)
+                                 .arg(m_context.clock().toString(QStringLiteral("dd.MM.yyyy HH:mm")))};
     return PrintedPages::table(QStringLiteral("Результаты тестирования"), header, titles, rows);
 }
 
@@ -118,8 +119,9 @@ void TForm2::printReportClick()
 void TForm2::pdfReportClick()
 {
     const Query &results = m_context.adores;
-    savePdf(reportPages(), QStringLiteral("Результат %1 %2")
-                               .arg(results.text(QStringLiteral("FI")), results.text(QStringLiteral("Data"))));
+    savePdf(reportPages(),
+            QStringLiteral("Результат %1 %2")
+                .arg(results.text(QStringLiteral("FI")), results.text(QStringLiteral("Data"))));
 }
 
 void TForm2::printListClick()
@@ -129,8 +131,9 @@ void TForm2::printListClick()
 
 void TForm2::pdfListClick()
 {
-    savePdf(listPages(), QStringLiteral("Результаты тестирования ")
-                             + m_context.clock().toString(QStringLiteral("yyyy-MM-dd HH-mm")));
+    savePdf(listPages(),
+            QStringLiteral("Результаты тестирования ")
+                + m_context.clock().toString(QStringLiteral("yyyy-MM-dd HH-mm")));
 }
 
 } // namespace vorkast

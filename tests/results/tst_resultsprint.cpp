@@ -43,8 +43,8 @@ QString pdfText(const QString &pdf)
 bool landscape(const QString &pdf)
 {
     const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts \\(A4\\)")).match(info);
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts \\(A4\\)")).match(info);
     if (!m.hasMatch())
         qFatal("no A4 page size in pdfinfo's output: %s", qPrintable(info));
     return m.captured(1).toDouble() > m.captured(2).toDouble();
@@ -52,8 +52,8 @@ bool landscape(const QString &pdf)
 
 int pageCount(const QString &pdf)
 {
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(poppler(QStringLiteral("pdfinfo"), {pdf}));
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(poppler(QStringLiteral("pdfinfo"), {pdf}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -69,7 +69,8 @@ void expectLinesInOrder(const QString &text, const QStringList &lines)
         QString pattern = QRegularExpression::escape(wanted);
         pattern.replace(QStringLiteral("\\ "), QStringLiteral("\\s+"));
         const QRegularExpressionMatch m = QRegularExpression(pattern).match(text, at);
-        QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("\"%1\" missing (after offset %2) in:\n%3").arg(wanted).arg(at).arg(text)));
+        QVERIFY2(m.hasMatch(),
+                 qPrintable(QStringLiteral("\"%1\" missing (after offset %2) in:\n%3").arg(wanted).arg(at).arg(text)));
         at = m.capturedEnd();
     }
 }

@@ -65,6 +65,12 @@ bool FakeDialogs::print(QPrinter &printer, const std::function<void(QPrinter &)>
     return true;
 }
 
+FirstStartAnswer FakeDialogs::firstStart(const QString &dataFolder, bool)
+{
+    calls.append({Kind::FirstStart, dataFolder});
+    return firstStartAnswers.isEmpty() ? FirstStartAnswer() : firstStartAnswers.dequeue();
+}
+
 std::unique_ptr<Progress> FakeDialogs::progress(const QString &label, int)
 {
     calls.append({Kind::Progress, label});

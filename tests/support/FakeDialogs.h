@@ -12,7 +12,7 @@ namespace vorkast::test {
 // Records every message and answers questions from scripted queues.
 class FakeDialogs : public Dialogs {
 public:
-    enum class Kind { Information, Error, Confirm, OpenFile, Progress, SaveFile, Print };
+    enum class Kind { Information, Error, Confirm, OpenFile, Progress, SaveFile, Print, FirstStart };
     struct Call {
         Kind kind;
         QString text;
@@ -26,6 +26,8 @@ public:
     // Records the printer's document name; with printToPdf set, the pages go to that PDF file
     // (on the printer as the program set it up) and the answer is "printed", else "cancelled".
     bool print(QPrinter &printer, const std::function<void(QPrinter &)> &paint) override;
+    // Records the data folder; answers from firstStartAnswers (empty: declined).
+    FirstStartAnswer firstStart(const QString &dataFolder, bool serverOffered) override;
     std::unique_ptr<Progress> progress(const QString &label, int maximum) override;
 
     QList<Call> calls;
@@ -34,6 +36,7 @@ public:
     QQueue<QString> saveFileAnswers;  // empty: cancelled
     QStringList saveFileStarts;       // the start path of each save dialog
     QString printToPdf;               // empty: printing is cancelled
+    QQueue<FirstStartAnswer> firstStartAnswers;
     int printOrientation = -1;        // the printer's QPageLayout::Orientation when last printed
     int cancelProgressAt = -1;  // a progress reports cancelled once it reaches this value
     QList<int> progressValues;

@@ -151,9 +151,11 @@ void TopicCatalog::openEditMode(TForm3 *editor)
 
 void TopicCatalog::open(bool deleteMode)
 {
-    const int selected = m_RzComboBox2->currentIndex();
+    // The subject filter holds the subject list once, keeping the subject chosen in it.
+    const QString chosen = m_RzComboBox2->currentIndex() < 0 ? QString() : m_RzComboBox2->currentText();
+    m_RzComboBox2->clear();
     m_RzComboBox2->addItems(m_context.subjectList);
-    m_RzComboBox2->setCurrentIndex(selected);
+    m_RzComboBox2->setCurrentIndex(chosen.isNull() ? -1 : m_RzComboBox2->findText(chosen));
     m_context.ADOtemy.replaceStatement({QStringLiteral("SELECT * FROM temy"), QStringLiteral("ORDER BY klass")});
     show();
     raise();

@@ -193,19 +193,28 @@ private slots:
         QVERIFY(!fx.app->form3()->isVisible());
     }
 
-    void subjectFilterGrowsAtEachOpening()
+    void subjectFilterHoldsEachSubjectOnce()
     {
         AppFixture fx;
         fx.writeLists({QStringLiteral("физика"), QStringLiteral("химия")}, defaultClassList());
         fx.start();
         auto *filter = child<QComboBox>(fx.app->form1(), QStringLiteral("RzComboBox2"));
+        auto items = [filter] {
+            QStringList out;
+            for (int i = 0; i < filter->count(); ++i)
+                out << filter->itemText(i);
+            return out;
+        };
+        const QStringList list{QStringLiteral("физика"), QStringLiteral("химия")};
+        triggerMenu(fx, "N10");
+        QCOMPARE(items(), list);
+        QCOMPARE(filter->currentIndex(), -1);
+        triggerMenu(fx, "N15");
+        QVERIFY(choose(filter, QStringLiteral("химия")));
         triggerMenu(fx, "N10");
         triggerMenu(fx, "N15");
-        QStringList items;
-        for (int i = 0; i < filter->count(); ++i)
-            items << filter->itemText(i);
-        const QStringList list{QStringLiteral("физика"), QStringLiteral("химия")};
-        QCOMPARE(items, list + list + list);
+        QCOMPARE(items(), list);
+        QCOMPARE(filter->currentText(), QStringLiteral("химия"));  // the chosen subject stays chosen
     }
 
     void titleClicksSort()

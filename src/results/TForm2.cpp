@@ -291,8 +291,11 @@ void TForm2::connectHandlers()
 void TForm2::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        m_context.guard([this] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    m_context.guard([this] { FormShow(); });
 }
 
 bool TForm2::eventFilter(QObject *watched, QEvent *event)

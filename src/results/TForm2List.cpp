@@ -22,6 +22,7 @@ void listAll(Query &results)
 {
     results.replaceStatement({QStringLiteral("select * from result")});
     results.orderRows(QStringLiteral("FI"));
+    results.first();  // the ordering keeps the row that was current; the list starts at its top
 }
 
 } // namespace

@@ -199,6 +199,11 @@ private slots:
         QCOMPARE(w.adores().sort(), QString());
         QCOMPARE(w.button("sBitBtn2")->text(), QStringLiteral("  Показать все    "));
         QVERIFY(w.fx.dialogs.calls.isEmpty());
+        // Opened on the first listed row and centred on the screen, like the other windows.
+        QCOMPARE(w.grid()->currentIndex().row(), 0);
+        QCOMPARE(w.adores().currentRow(), 0);
+        QVERIFY(w.grid()->selectionModel()->isRowSelected(0, {}));
+        QCOMPARE(w.form->pos() + w.form->rect().center(), w.form->screen()->availableGeometry().center());
 
         // Shown again: the class list is read again and any filter and sort are gone.
         w.chooseClass("7");
@@ -210,6 +215,7 @@ private slots:
         QCOMPARE(classes->currentIndex(), -1);
         QCOMPARE(w.column(), kAllByName);
         QCOMPARE(w.adores().sort(), QString());
+        QCOMPARE(w.grid()->currentIndex().row(), 0);
     }
 
     void missingClassListKeepsTheList()

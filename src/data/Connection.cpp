@@ -36,6 +36,15 @@ PGconn *serverLink(const QSqlDatabase &db)
     return *static_cast<PGconn *const *>(handle.constData());
 }
 
+// SQLite reads a file only at its first statement; one that is not a database fails there with
+// SQLITE_NOTADB, which a statement with bound values would report as a parameter count mismatch.
+bool isNotADatabase(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    return !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))
+        && q.lastError().nativeErrorCode() == QString::number(SQLITE_NOTADB);
+}
+
 std::string_view textArg(sqlite3_value *v)
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
@@ -117,6 +126,10 @@ void Connection::openFile(const QString &path)
     const QFileInfo info(path);
     if (!info.isFile())
         throw DataError(QStringLiteral("Файл базы данных не найден: %1").arg(path));
+    // SQLite would take an empty file as an empty database; it cannot be one of ours.
+    const QString notOurs = QStringLiteral("Файл %1 не является базой данных Vorkast (%2).");
+    if (info.size() == 0)
+        throw DataError(notOurs.arg(path, QStringLiteral("файл пуст")));
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -126,8 +139,10 @@ void Connection::openFile(const QString &path)
         QString failure;
         if (!db.open())
             failure = db.lastError().text();
-        // The tables are checked before anything is written, so a refused file stays as it was
-        // (on a file that is not SQLite this fails with "file is not a database").
+        const bool notADatabase = failure.isEmpty() && isNotADatabase(db);
+        if (notADatabase)
+            failure = notOurs.arg(path, QStringLiteral("это не файл SQLite"));
+        // The tables are checked before anything is written, so a refused file stays as it was.
         checkTables(db, failure);
         if (failure.isEmpty()) {
             // WAL needs memory shared by every process using the file, which hosts sharing a
@@ -145,6 +160,8 @@ void Connection::openFile(const QString &path)
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
+            if (notADatabase)
+                throw DataError(failure);
             throw DataError(QStringLiteral("Не удалось открыть базу данных %1: %2").arg(path, failure));
         }
     }

@@ -166,7 +166,10 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("tests database as results") << "N12" << "testy.tsb" << "result";
         QTest::newRow("results database as tests") << "testymdb1" << "resultaty.tsb" << "temy";
-        QTest::newRow("text file") << "N12" << "notes.tsb" << "notes.tsb";
+        QTest::newRow("text file") << "N12" << "notes.tsb"
+                                   << "notes.tsb не является базой данных Vorkast (это не файл SQLite)";
+        QTest::newRow("zero-byte file") << "testymdb1" << "empty.tsb"
+                                        << "empty.tsb не является базой данных Vorkast (файл пуст)";
         QTest::newRow("missing file") << "testymdb1" << "missing.tsb" << "missing.tsb";
     }
     // A file that is not a database of the item's kind is refused before anything changes:
@@ -183,17 +186,22 @@ private slots:
             QFile f(fx.root() + QStringLiteral("/notes.tsb"));
             f.open(QIODevice::WriteOnly);
             f.write("Это не база данных.\r\n");
+            QFile empty(fx.root() + QStringLiteral("/empty.tsb"));
+            empty.open(QIODevice::WriteOnly);
         }
         fx.start();
         login(fx);
         AppContext &ctx = fx.context();
         ctx.ADOtemy.replaceStatement({QStringLiteral("select * from temy")});
         const QByteArray config = fileBytes(configPath(fx));
+        const QString chosen = fx.root() + QLatin1Char('/') + file;
+        const QByteArray chosenBytes = fileBytes(chosen);
 
-        choose(fx, item.toLatin1().constData(), fx.root() + QLatin1Char('/') + file);
+        choose(fx, item.toLatin1().constData(), chosen);
         QCOMPARE(fx.dialogs.errors().size(), 1);
         QVERIFY2(fx.dialogs.errors()[0].contains(reason), qPrintable(fx.dialogs.errors()[0]));
         QCOMPARE(fileBytes(configPath(fx)), config);
+        QCOMPARE(fileBytes(chosen), chosenBytes);  // the refused file is left as it was
         QCOMPARE(ctx.ADOConnection1.path(), fx.resultsPath);
         QCOMPARE(ctx.ADOConnection2.path(), fx.testsPath);
         QVERIFY(ctx.ADOtemy.isActive());

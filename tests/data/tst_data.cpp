@@ -287,6 +287,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("missing file") << "missing";
         QTest::newRow("not a database") << "text";
+        QTest::newRow("zero-byte file") << "zero";
         if (testServer().isEmpty())  // on the server both kinds share one database
             QTest::newRow("tests database as results") << "wrong kind";
         QTest::newRow("empty path") << "empty";
@@ -302,6 +303,10 @@ private slots:
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(4096, 'x'));
+        } else if (kind == "zero") {
+            path = fx->root() + QStringLiteral("/zero.tsb");
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
         } else if (kind == "wrong kind") {
             path = fx->testsPath;
         } else if (kind == "empty") {
@@ -319,6 +324,9 @@ private slots:
             QVERIFY(!e.message().isEmpty());
             if (!path.isEmpty())
                 QVERIFY2(e.message().contains(path.section(QLatin1Char('?'), 0, 0)), qPrintable(e.message()));
+            if (kind == "text" || kind == "zero")
+                QVERIFY2(e.message().contains(QStringLiteral("не является базой данных Vorkast")),
+                         qPrintable(e.message()));
         }
         QVERIFY(!c.isOpen());
         QVERIFY(!QFile::exists(fx->root() + QStringLiteral("/missing.tsb")));  // never creates a file

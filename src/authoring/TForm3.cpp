@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QToolButton>
 
@@ -65,6 +66,8 @@ void TForm3::wireHandlers()
     on(m_izmen, &QPushButton::clicked, &TForm3::izmenClick);
     on(m_dobav, &QPushButton::clicked, &TForm3::dobavClick);
     on(m_udal, &QPushButton::clicked, &TForm3::udalClick);
+    on(m_otmena, &QPushButton::clicked, &TForm3::otmenaClick);
+    on(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, &TForm3::otmenaClick);
     on(m_sss, &QPushButton::clicked, &TForm3::sssClick);
     on(m_bankImportOpen, &QPushButton::clicked, &TForm3::bankImportOpenClick);
     on(m_bankExport, &QPushButton::clicked, &TForm3::bankExportClick);

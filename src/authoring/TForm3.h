@@ -56,6 +56,7 @@ public:
     void sSpeedButton1Click();  // "Следующий вопрос"
     void izmenClick();          // "Сохранить изменения"
     void dobavClick();          // "Добавить вопрос", then "Сохранить добавленный вопрос"
+    void otmenaClick();         // "Отмена" or Escape while adding: back to the question shown before
     void udalClick();           // "Удалить вопрос"
     void sssClick();            // "Изменить стиль теста"
     void bankImportOpenClick();  // "Импорт вопросов из файла…": a bank file appended to the edited test
@@ -115,6 +116,7 @@ private:
     QPushButton *m_izmen = nullptr;          // "Сохранить изменения"
     QPushButton *m_dobav = nullptr;          // "Добавить вопрос"; its tag is the add state
     QPushButton *m_udal = nullptr;           // "Удалить вопрос"
+    QPushButton *m_otmena = nullptr;         // "Отмена" in udal's place while a question is added
     ColorBox *m_sColorBox1 = nullptr;        // "Цвет текста"
     QSpinBox *m_sSpinEdit1 = nullptr;        // "Размер шрифта"
     QComboBox *m_sCombo = nullptr;           // "Шрифт"

@@ -49,12 +49,14 @@ void TForm3::showPosition()
     m_sLabel7->setText(QString::number(position));
 }
 
-// While a new question is being entered, only its store command is available.
+// While a new question is being entered, only its store command and "Отмена" are available.
 void TForm3::updateToolbar()
 {
     const bool idle = addState() == 0;
     for (QWidget *w : std::initializer_list<QWidget *>{m_sSpeedButton2, m_sSpeedButton1, m_izmen, m_udal, m_sss})
         w->setEnabled(idle);
+    m_udal->setVisible(idle);
+    m_otmena->setVisible(!idle);
 }
 
 void TForm3::LoadQuestionBoxes()
@@ -136,6 +138,17 @@ void TForm3::dobavClick()
     m_dobav->setText(QStringLiteral("Добавить вопрос"));
     setAddState(0);
     m_questions.first();
+    showPosition();
+    LoadQuestionBoxes();
+}
+
+// Nothing is stored; the current row was never moved, so the boxes show its question again.
+void TForm3::otmenaClick()
+{
+    if (addState() == 0)
+        return;
+    m_dobav->setText(QStringLiteral("Добавить вопрос"));
+    setAddState(0);
     showPosition();
     LoadQuestionBoxes();
 }

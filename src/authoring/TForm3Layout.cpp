@@ -193,6 +193,8 @@ void TForm3::buildToolbar()
     m_izmen = button("izmen", QStringLiteral("Сохранить изменения"), QRect(158, 7, 106, 67));
     m_dobav = button("dobav", QStringLiteral("Добавить  вопрос"), QRect(268, 7, 130, 67));
     m_udal = button("udal", QStringLiteral("Удалить вопрос"), QRect(402, 7, 88, 67));
+    m_otmena = button("otmena", QStringLiteral("Отмена"), QRect(402, 7, 88, 67));
+    m_otmena->setToolTip(QStringLiteral("Не добавлять вопрос (Esc)"));
 
     m_sColorBox1 = new ColorBox(m_sPanel1);
     m_sColorBox1->setObjectName(QStringLiteral("sColorBox1"));

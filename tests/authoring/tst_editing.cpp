@@ -237,6 +237,44 @@ private slots:
         QCOMPARE(e.stored(QStringLiteral("Другой")).size(), 2);
     }
 
+    // Left with "Отмена" or Escape: nothing stored, the question shown before is back, the toolbar idle.
+    void addStateLeftWithoutStoring_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Отмена") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void addStateLeftWithoutStoring()
+    {
+        QFETCH(bool, escape);
+        Editing e(3);
+        QVERIFY(!button(e.editor, "otmena")->isVisible());
+        e.click("sSpeedButton1");
+        e.click("dobav");
+        QVERIFY(!button(e.editor, "udal")->isVisible());
+        fillBoxes(e.editor, questionTexts(4, QStringLiteral("Новый ")));
+        e.editor->activateWindow();  // a key reaches the window the user types in
+        QVERIFY(QTest::qWaitForWindowActive(e.editor));
+        if (escape)
+            QTest::keyClick(box(e.editor, 2), Qt::Key_Escape);
+        else
+            e.click("otmena");
+        QVERIFY(e.fx.dialogs.calls.isEmpty());
+        QCOMPARE(e.editor->addState(), 0);
+        QCOMPARE(button(e.editor, "dobav")->text(), QStringLiteral("Добавить вопрос"));
+        QCOMPARE(e.number(), QStringLiteral("2"));
+        QCOMPARE(boxTexts(e.editor), questionTexts(2));
+        QCOMPARE(e.stored().size(), 3);
+        QVERIFY(!button(e.editor, "otmena")->isVisible());
+        for (const char *unlocked : {"sSpeedButton1", "sSpeedButton2", "izmen", "udal", "sss"}) {
+            auto *w = child<QWidget>(e.editor, QString::fromLatin1(unlocked));
+            QVERIFY2(w->isEnabled() && w->isVisible(), unlocked);
+        }
+        QTest::keyClick(box(e.editor, 2), Qt::Key_Escape);  // outside the add state it changes nothing
+        QCOMPARE(boxTexts(e.editor), questionTexts(2));
+        QVERIFY(e.editor->isVisible());
+    }
+
     void deleteQuestion_data()
     {
         QTest::addColumn<QString>("moves");  // '>' next, '<' previous

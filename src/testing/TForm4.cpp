@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
@@ -84,8 +85,10 @@ TForm4::TForm4(AppContext &context, QWidget *parent)
     connectGuarded(m_context, m_rzComboBox4, &QComboBox::activated, this, &TForm4::RzComboBox4Change);
     connectGuarded(m_context, m_rzComboBox1, &QComboBox::activated, this, &TForm4::RzComboBox1Change);
     connectGuarded(m_context, m_sDBGrid1, &QTableView::clicked, this, &TForm4::sDBGrid1CellClick);
-    // Enter on a topic chooses it as a click does; moving with the arrows alone does not.
+    // Enter on a topic, or moving the highlight onto it with the keys, chooses it as a click does.
     connectGuarded(m_context, m_sDBGrid1, &QTableView::activated, this, &TForm4::sDBGrid1CellClick);
+    connectGuarded(m_context, m_sDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   &TForm4::topicHighlighted);
     connectGuarded(m_context, m_rzbutton3, &QPushButton::clicked, this, &TForm4::RzButton3Click);
     connectGuarded(m_context, m_sSpeedButton1, &QToolButton::clicked, this, &TForm4::sSpeedButton1Click);
     connectGuarded(m_context, m_tuda, &QPushButton::clicked, this, &TForm4::tudaClick);
@@ -180,6 +183,7 @@ void TForm4::FormClose()
 
 void TForm4::RefreshTopicList()
 {
+    const QScopedValueRollback listing(m_listingTopics, true);
     Query &topics = m_context.ADOtemy;
     topics.close();
     topics.clearSql();
@@ -229,6 +233,19 @@ void TForm4::sDBGrid1CellClick()
         return;
     }
     m_state.chosenTopic = title.toString();
+}
+
+void TForm4::topicHighlighted(const QModelIndex &current)
+{
+    // Only the pupil's moves count: not a refill of the list, nor another window moving the shared topics.
+    if (m_listingTopics || !current.isValid() || !m_sDBGrid1->isVisible())
+        return;
+    const Query &topics = m_context.ADOtemy;
+    if (!topics.isActive() || current.row() >= topics.recordCount())
+        return;
+    const QVariant title = topics.cell(current.row(), topics.columnIndex(QStringLiteral("tema")));
+    if (!title.isNull())
+        m_state.chosenTopic = title.toString();
 }
 
 void TForm4::RzButton3Click()

@@ -13,6 +13,7 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -65,6 +66,7 @@ private:
     void RzComboBox4Change();   // class chosen
     void RzComboBox1Change();   // subject chosen
     void sDBGrid1CellClick();   // a topic chosen
+    void topicHighlighted(const QModelIndex &current);  // the highlight moved to a topic
     void RzButton3Click();      // "Начать тестирование"
     void sSpeedButton1Click();  // the "Выход" picture
     void closeThroughOwnButton();
@@ -92,6 +94,7 @@ private:
     AppContext &m_context;
     TestState m_state;
     bool m_closeAllowed = false;
+    bool m_listingTopics = false;  // the topic list is being refilled; its row moves choose nothing
 
     // Selection screen.
     QFrame *m_rzPanel2 = nullptr;        // "Выбор теста"

@@ -366,14 +366,14 @@ private slots:
         w.clickTopic(kTopic);
         QCOMPARE(w.form->state().chosenTopic, kTopic);
 
-        // Keyboard movement in the grid does not choose; Enter does.
+        // Keyboard movement in the grid chooses, as Enter does.
         w.choose("rzComboBox4", QStringLiteral("10"));
         QCOMPARE(w.topics(), (QStringList{kTopic, QStringLiteral("Оптика")}));
         QCOMPARE(fx.context().ADOtemy.currentRow(), 0);  // the chosen topic is shown as current
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(fx.context().ADOtemy.currentRow(), 1);
-        QCOMPARE(w.form->state().chosenTopic, kTopic);
+        QCOMPARE(w.form->state().chosenTopic, QStringLiteral("Оптика"));
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(w.form->state().chosenTopic, QStringLiteral("Оптика"));
 
@@ -393,6 +393,38 @@ private slots:
         QCOMPARE(w.form->state().report.mid(0, 2),
                  (QStringList{QStringLiteral("Тестирование по предмету: ФИЗИКА"),
                               QStringLiteral("Ученика (цы) 5А класса    ")}));
+    }
+
+    void highlightedTopicStarts()
+    {
+        AppFixture fx;
+        fx.addTest(kTopic, QStringLiteral("9"), kSubject, 2);
+        fx.addTest(QStringLiteral("Оптика"), QStringLiteral("9"), kSubject, 1);
+        fx.addTest(QStringLiteral("Электричество"), QStringLiteral("9"), kSubject, 1);
+        fx.start();
+        Window w(fx);
+        w.open();
+        w.typeName(QStringLiteral("Петрова"));
+        w.choose("rzComboBox4", QStringLiteral("9"));
+        w.choose("rzComboBox1", kSubject);
+        QCOMPARE(w.topics(), (QStringList{kTopic, QStringLiteral("Оптика"), QStringLiteral("Электричество")}));
+        w.clickTopic(kTopic);
+        auto *grid = w.get<QTableView>("sDBGrid1");
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Up);
+        const QModelIndexList highlighted = grid->selectionModel()->selectedRows(0);
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted.first().data().toString(), QStringLiteral("Оптика"));
+
+        w.click("rzbutton3");
+        QCOMPARE(w.box(1), QStringLiteral("Вопрос 1"));
+        QCOMPARE(w.form->state().questionCount, 1);
+        w.click("rzbutton2");
+        QCOMPARE(fx.column(DatabaseKind::Results, QStringLiteral("SELECT Test FROM result")),
+                 QVariantList{QStringLiteral("Оптика")});
+        QVERIFY(fx.dialogs.errors().isEmpty());
     }
 
     void questionCountFollowsRows()

@@ -11,8 +11,8 @@ namespace vorkast::rtf::detail {
 int codePageForCharset(int charset, int ansiCodePage)
 {
     switch (charset) {
-    case 0:   // ANSI: the document's own ANSI code page
-    case 1:   // default
+    case 0: return 1252;   // ANSI means Western, whatever the document's \ansicpg
+    case 1:                // default: the document's own code page
         return ansiCodePage;
     case 2: return kSymbolCodePage;
     case 77: return 10000;

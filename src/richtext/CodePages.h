@@ -13,7 +13,7 @@ namespace vorkast::rtf::detail {
 constexpr int kSymbolCodePage = -2;   // the Symbol font's own encoding
 constexpr int kDefaultAnsiCodePage = 1252;
 
-// The code page that a font's \fcharset stands for; `ansiCodePage` for ANSI/default (0, 1).
+// The code page that a font's \fcharset stands for; `ansiCodePage` for default (1) and unknown charsets.
 int codePageForCharset(int charset, int ansiCodePage);
 
 // Decodes the bytes of one code page into UTF-16. Single-byte pages of our own tables decode

@@ -287,6 +287,10 @@ void TestRichText::readsRealWriterDocuments_data()
         << QStringList{"Вопрос: family=Tahoma size=14 -bold", "№: bold", "красный: color=#ff0000 italic align=center",
                        "текст: underline -italic", "нет: strike -underline", "право: family=Times_New_Roman size=10 color=#0000ff align=right",
                        "Latin: family=Tahoma size=14 -color=#0000ff"};
+    QTest::newRow("rich edit, code page per font charset")
+        << "richedit-western-fonts.rtf" << QStringLiteral("Город: Café, naïve, Zürich конец\nёж αβγ Абв")
+        << QStringList{"Café: family=Arial size=10", "конец: family=Tahoma", "ёж: family=Courier_New",
+                       "αβγ: family=Times_New_Roman"};
     QTest::newRow("unicode, skipped destinations, binary")
         << "richedit-unicode.rtf"
         << QStringLiteral("Текст: әғқңөұүһі әғ\U0001F600\nабв\n—–‘’“”•{}\\\u00AD\u2011\nссылка αβ×\n•\tпункт")
@@ -340,6 +344,9 @@ void TestRichText::codePagesFromHeaderAndFonts_data()
     QTest::newRow("no ansicpg: 1252") << QByteArray("{\\rtf1\\ansi \\'e9\\'80}") << QStringLiteral("é€");
     QTest::newRow("fcharset204 over ansicpg1252")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial;}}\\f0\\'e9\\f1\\'e9}")
+        << QStringLiteral("éй");
+    QTest::newRow("fcharset0 over ansicpg1251, fcharset1 follows it")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset1 A;}}\\f0\\'e9\\f1\\'e9}")
         << QStringLiteral("éй");
     QTest::newRow("1250 East European")
         << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0\\'b9\\'e6\\'9c}") << QStringLiteral("ąćś");

@@ -11,6 +11,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace vorkast {
 
@@ -75,28 +77,67 @@ PrintedPages PrintedPages::table(const QString &title, const QStringList &header
             widths[c] = std::max(widths[c], plain.horizontalAdvance(row[c]));
     }
     qreal total = 0;
-    for (qreal w : widths)
-        total += w + kPadding;
+    for (qreal &w : widths) {
+        w += kPadding;
+        total += w;
+    }
     // The font metrics are those of the screen: a tenth to spare for the printer's.
     pages.orientation
         = total * 1.1 <= bodyWidthPoints(QPageLayout::Portrait) ? QPageLayout::Portrait : QPageLayout::Landscape;
-
-    QString html;
-    html.reserve(64 * rows.size() * std::max<qsizetype>(n, 1));
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" "
-                           "style=\"border-collapse: collapse; border-color: #808080\"><thead><tr>");
-    for (const QString &t : columnTitles)
-        html += QStringLiteral("<th bgcolor=\"#e8e8e8\" align=\"left\">") + t.toHtmlEscaped() + QStringLiteral("</th>");
-    html += QStringLiteral("</tr></thead>");
-    for (const QStringList &row : rows) {
-        html += QStringLiteral("<tr>");
+    // Every page divides its width alike. Columns that fit keep their natural widths; otherwise
+    // the columns narrower than an even share of what is left keep theirs, and the wider ones
+    // share the rest evenly and wrap, so one long text does not squeeze every other column.
+    const qreal page = bodyWidthPoints(pages.orientation);
+    QList<qreal> shares = widths;
+    QList<bool> fixed(n, false);
+    for (bool changed = true; changed && total > page;) {
+        changed = false;
+        qreal room = page;
+        int open = 0;
+        for (qsizetype c = 0; c < n; ++c) {
+            if (fixed[c])
+                room -= widths[c];
+            else
+                ++open;
+        }
+        const qreal even = open > 0 ? room / open : 0;
+        for (qsizetype c = 0; c < n; ++c) {
+            if (!fixed[c] && widths[c] <= even) {
+                fixed[c] = true;
+                changed = true;
+            }
+        }
         for (qsizetype c = 0; c < n; ++c)
-            html += QStringLiteral("<td>") + row.value(c).toHtmlEscaped() + QStringLiteral("</td>");
+            shares[c] = fixed[c] ? widths[c] : even;
+    }
+    qreal shared = 0;
+    for (qreal w : shares)
+        shared += w;
+    for (qreal w : shares)
+        pages.columnPercents << std::max(1, qRound(100 * w / std::max<qreal>(shared, 1)));
+    pages.columnTitles = columnTitles;
+    pages.rows = rows;
+    return pages;
+}
+
+QString PrintedPages::tableHtml(int from, int to) const
+{
+    QString html;
+    html.reserve(64 * (to - from + 1) * std::max<qsizetype>(columnTitles.size(), 1));
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" "
+                           "style=\"border-collapse: collapse; border-color: #808080\"><tr>");
+    for (qsizetype c = 0; c < columnTitles.size(); ++c)
+        html += QStringLiteral("<th bgcolor=\"#e8e8e8\" align=\"left\" width=\"%1%\">").arg(columnPercents.value(c))
+            + columnTitles[c].toHtmlEscaped() + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>");
+    for (int r = from; r < to; ++r) {
+        html += QStringLiteral("<tr>");
+        for (qsizetype c = 0; c < columnTitles.size(); ++c)
+            html += QStringLiteral("<td>") + rows[r].value(c).toHtmlEscaped() + QStringLiteral("</td>");
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");
-    pages.bodyHtml = html;
-    return pages;
+    return html;
 }
 
 QPageLayout PrintedPages::pageLayout() const
@@ -118,15 +159,63 @@ int PrintedPages::paint(QPagedPaintDevice &device) const
     const qreal gap = headerMetrics.height() * 0.8;
     const qreal headerHeight = titleMetrics.height() + headerLines.size() * headerMetrics.height() + gap;
     const qreal footerHeight = headerMetrics.height() + gap;
-
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(&device);
-    document.setDefaultFont(font(kBodyPoints));
-    document.setDocumentMargin(0);
-    document.setHtml(bodyHtml);
     const qreal bodyHeight = std::max<qreal>(height - headerHeight - footerHeight, headerMetrics.height() * 4);
-    document.setPageSize(QSizeF(width, bodyHeight));
-    const int count = document.pageCount();
+
+    auto layOut = [&](const QString &html) {
+        auto document = std::make_unique<QTextDocument>();
+        document->documentLayout()->setPaintDevice(&device);
+        document->setDefaultFont(font(kBodyPoints));
+        document->setDocumentMargin(0);
+        document->setHtml(html);
+        document->setTextWidth(width);
+        return document;
+    };
+    // Each page's body: a part of a document, from `top` down.
+    struct Body {
+        std::shared_ptr<QTextDocument> document;
+        qreal top = 0;
+    };
+    std::vector<Body> bodies;
+    if (columnTitles.isEmpty()) {
+        std::shared_ptr<QTextDocument> document = layOut(bodyHtml);
+        document->setPageSize(QSizeF(width, bodyHeight));
+        for (int page = 0; page < document->pageCount(); ++page)
+            bodies.push_back({document, page * bodyHeight});
+    } else {
+        // A table is laid out page by page, so its time grows with its rows, not their square:
+        // as many rows as fit under the titles, found from the height of one-line rows and,
+        // where longer rows wrap, by halving.
+        const int n = static_cast<int>(rows.size());
+        int estimate = 1;
+        if (n >= 2) {
+            const qreal one = layOut(tableHtml(0, 1))->size().height();
+            const qreal row = std::max<qreal>(layOut(tableHtml(0, 2))->size().height() - one, 1);
+            estimate = std::max(1, static_cast<int>((bodyHeight - (one - row)) / row));
+        }
+        int from = 0;
+        do {
+            int take = std::min(estimate, n - from);
+            std::unique_ptr<QTextDocument> document = layOut(tableHtml(from, from + take));
+            if (take > 1 && document->size().height() > bodyHeight) {
+                int fits = 1;  // one row at least, even one taller than the page
+                document = layOut(tableHtml(from, from + 1));
+                for (int high = take - 1; fits < high;) {
+                    const int middle = (fits + high + 1) / 2;
+                    std::unique_ptr<QTextDocument> trial = layOut(tableHtml(from, from + middle));
+                    if (trial->size().height() <= bodyHeight) {
+                        fits = middle;
+                        document = std::move(trial);
+                    } else {
+                        high = middle - 1;
+                    }
+                }
+                take = fits;
+            }
+            bodies.push_back({std::move(document), 0});
+            from += take;
+        } while (from < n);
+    }
+    const int count = static_cast<int>(bodies.size());
 
     for (int page = 0; page < count; ++page) {
         if (page > 0)
@@ -146,10 +235,11 @@ int PrintedPages::paint(QPagedPaintDevice &device) const
         }
         painter.drawLine(QPointF(0, headerHeight - gap / 2), QPointF(width, headerHeight - gap / 2));
 
-        // The body: this page's part of the document.
+        // The body.
+        const Body &body = bodies[static_cast<size_t>(page)];
         painter.save();
-        painter.translate(0, headerHeight - page * bodyHeight);
-        document.drawContents(&painter, QRectF(0, page * bodyHeight, width, bodyHeight));
+        painter.translate(0, headerHeight - body.top);
+        body.document->drawContents(&painter, QRectF(0, body.top, width, bodyHeight));
         painter.restore();
 
         // The foot: the page number.

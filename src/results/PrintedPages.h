@@ -16,7 +16,12 @@ namespace vorkast {
 struct PrintedPages {
     QString title;
     QStringList headerLines;
-    QString bodyHtml;  // the body as Qt's rich text
+    QString bodyHtml;  // a report's body as Qt's rich text
+    // A table's titles and rows, and each column's share of the width in per cent; a table
+    // is laid out page by page, its titles repeated on each.
+    QStringList columnTitles;
+    QList<QStringList> rows;
+    QList<int> columnPercents;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 
     // A report: the title, the lines of the report text, and the percentage below them.
@@ -35,6 +40,10 @@ struct PrintedPages {
     int paint(QPagedPaintDevice &device) const;
     // Writes the pages as a PDF file on A4; throws UserError naming the file when it cannot.
     void savePdf(const QString &path) const;
+
+private:
+    // The table's titles and its rows [from, to) as Qt's rich text.
+    QString tableHtml(int from, int to) const;
 };
 
 } // namespace vorkast

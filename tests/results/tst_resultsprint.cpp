@@ -4,6 +4,7 @@
 #include "support/ResultRows.h"
 
 #include "app/TForm1.h"
+#include "results/PrintedPages.h"
 #include "results/TForm2.h"
 
 #include <QCheckBox>
@@ -267,6 +268,41 @@ private slots:
         QVERIFY(!printed.contains(QStringLiteral("Тема")));
         QVERIFY(!printed.contains(seventh.first()));
         QVERIFY(!landscape(w.fx.dialogs.printToPdf));
+    }
+
+    // A long list with texts that wrap is laid out page by page: every row on exactly one page,
+    // the narrow columns keep their width beside a long one.
+    void longListWithWrappedTexts()
+    {
+        QList<QStringList> rows;
+        for (int i = 0; i < 300; ++i) {
+            const QString topic = i % 7 == 0 ? QStringLiteral("Очень длинное название темы, которое в ячейке таблицы "
+                                                              "занимает несколько строк, номер %1")
+                                                   .arg(i)
+                                             : QStringLiteral("Дроби");
+            rows << QStringList{QString::number(i + 1), QStringLiteral("Фамилия%1 Имя").arg(i, 3, 10, QLatin1Char('0')),
+                                QStringLiteral("7"), topic, QStringLiteral("5"), QStringLiteral("05.03.2014")};
+        }
+        const PrintedPages pages = PrintedPages::table(
+            QStringLiteral("Результаты тестирования"), {QStringLiteral("Отбор: все результаты")},
+            {QStringLiteral("№"), QStringLiteral("Ф.И."), QStringLiteral("Класс"), QStringLiteral("Тема"),
+             QStringLiteral("Оценка"), QStringLiteral("Дата")},
+            rows);
+        QCOMPARE(pages.orientation, QPageLayout::Landscape);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("long.pdf"));
+        pages.savePdf(pdf);
+        const QString printed = pdfText(pdf);
+        for (int i = 0; i < 300; ++i) {
+            const QString name = QStringLiteral("Фамилия%1 Имя").arg(i, 3, 10, QLatin1Char('0'));
+            QVERIFY2(printed.count(name) == 1, qPrintable(name));
+        }
+        expectLinesInOrder(printed, {QStringLiteral("Фамилия000 Имя"), QStringLiteral("Фамилия299 Имя")});
+        const int count = pageCount(pdf);
+        QVERIFY(count > 5);
+        QCOMPARE(printed.count(QStringLiteral("Отбор: все результаты")), count);
+        QCOMPARE(printed.count(QStringLiteral("Оценка")), count);  // the titles on every page
+        QVERIFY(printed.contains(QStringLiteral("Страница %1 из %1").arg(count)));
     }
 
     // "Показать все" and the topic box name their filter; the names' order is said.

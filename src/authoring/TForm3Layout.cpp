@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace vorkast {
 
 namespace {
@@ -26,6 +28,15 @@ QFont tahoma(int pixels, bool bold = false)
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(pixels);
     font.setBold(bold);
+    return font;
+}
+
+// Tahoma where it is installed, otherwise Liberation Sans, close to its width: the toolbar's
+// choosers have room for their longest names only at about Tahoma's width.
+QFont tahomaOrNarrow(int pixels)
+{
+    QFont font = tahoma(pixels);
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
     return font;
 }
 
@@ -198,17 +209,22 @@ void TForm3::buildToolbar()
 
     m_sColorBox1 = new ColorBox(m_sPanel1);
     m_sColorBox1->setObjectName(QStringLiteral("sColorBox1"));
-    m_sColorBox1->setGeometry(496, 7, 150, 30);
-    m_sColorBox1->setFont(tahoma(13));
+    m_sColorBox1->setFont(tahomaOrNarrow(13));
     m_sColorBox1->setToolTip(QStringLiteral("Цвет текста"));
 
     m_sCombo = makeNamed<QComboBox>(m_sPanel1, "sCombo", QRect(652, 7, 130, 30));
     m_sCombo->addItems({QStringLiteral("Arial"), QStringLiteral("Comic Sans MS"), QStringLiteral("Tahoma"),
                         QStringLiteral("Times New Roman")});
     m_sCombo->setCurrentIndex(0);
-    m_sCombo->setFont(tahoma(13));
+    m_sCombo->setFont(tahomaOrNarrow(13));
     m_sCombo->setStyleSheet(QStringLiteral("QComboBox { background: #B5E0FF; }"));
     m_sCombo->setToolTip(QStringLiteral("Шрифт"));
+    // Font metrics differ between machines: the font chooser takes the width its longest name needs,
+    // ending where the row ends, and the colour box keeps the rest of the row.
+    m_sCombo->ensurePolished();
+    const int faceWidth = std::max(130, m_sCombo->sizeHint().width());
+    m_sCombo->setGeometry(782 - faceWidth, 7, faceWidth, 30);
+    m_sColorBox1->setGeometry(496, 7, 782 - faceWidth - 6 - 496, 30);
 
     m_sSpinEdit1 = makeNamed<QSpinBox>(m_sPanel1, "sSpinEdit1", QRect(496, 43, 64, 31));
     m_sSpinEdit1->setRange(12, 20);

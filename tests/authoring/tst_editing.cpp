@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -364,6 +366,35 @@ private slots:
             }
         }
         QCOMPARE(e.fx.dialogs.progressValues.last(), questions - startAt + 1);
+    }
+
+    // The toolbar's choosers are wide enough for their longest names, within the toolbar and side by side.
+    void toolbarChoosersShowWholeNames()
+    {
+        Editing e(1);
+        auto *faces = child<QComboBox>(e.editor, QStringLiteral("sCombo"));
+        auto *colours = child<QComboBox>(e.editor, QStringLiteral("sColorBox1"));
+        auto *toolbar = child<QWidget>(e.editor, QStringLiteral("sPanel1"));
+        QVERIFY(colours->geometry().right() < faces->geometry().left());
+        QVERIFY(toolbar->rect().contains(faces->geometry()));
+        for (QComboBox *combo : {faces, colours}) {
+            for (int i = 0; i < combo->count(); ++i) {
+                combo->setCurrentIndex(i);
+                QStyleOptionComboBox option;
+                option.initFrom(combo);
+                option.currentText = combo->currentText();
+                option.currentIcon = combo->itemIcon(i);
+                option.iconSize = combo->iconSize();
+                option.subControls = QStyle::SC_All;
+                const QRect field
+                    = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+                const int icon = combo->itemIcon(i).isNull() ? 0 : combo->iconSize().width() + 4;
+                const int needed = icon + combo->fontMetrics().horizontalAdvance(combo->currentText());
+                QVERIFY2(
+                    field.width() >= needed,
+                    qPrintable(QStringLiteral("%1: %2 < %3").arg(combo->currentText()).arg(field.width()).arg(needed)));
+            }
+        }
     }
 
     void cancelledRestyleStoresNothing()

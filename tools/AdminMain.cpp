@@ -1,8 +1,7 @@
 // vorkast-admin: creates the two database files, empty or with sample tests.
 #include "AdminBanks.h"
-#include "DemoContent.h"
+#include "DemoDatabase.h"
 
-#include "data/ClassTables.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/DatabaseCopy.h"
@@ -10,72 +9,18 @@
 #include "data/ServerLocation.h"
 #include "data/ServerRoles.h"
 #include "platform/DefaultLists.h"
-#include "platform/PasswordHash.h"
 #include "platform/TextFile.h"
-#include "richtext/RtfWriter.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTextDocument>
 
 #include <cstdio>
 
 using namespace vorkast;
 
 namespace {
-
-void exec(QSqlQuery &q)
-{
-    if (!q.exec())
-        throw DataError(q.lastError().text());
-}
-
-QByteArray rtfOf(const QString &html)
-{
-    QTextDocument doc;
-    doc.setHtml(html);
-    return rtf::write(doc);
-}
-
-void addAdmin(Connection &results, const QString &login, const QString &password)
-{
-    QSqlQuery q(results.database());
-    q.prepare(QStringLiteral("INSERT INTO pass (name, parol) VALUES (?, ?)"));
-    q.addBindValue(login);
-    q.addBindValue(PasswordHash::make(password));  // only a salted hash is stored
-    exec(q);
-}
-
-void addDemoTests(Connection &tests)
-{
-    Transaction transaction(tests);
-    for (const DemoTest &t : demoTests()) {
-        QSqlQuery topic(tests.database());
-        topic.prepare(QStringLiteral("INSERT INTO temy (tema, klass, predmet, vopr) VALUES (?, ?, ?, ?)"));
-        topic.addBindValue(t.title);
-        topic.addBindValue(t.klass);
-        topic.addBindValue(t.subject);
-        topic.addBindValue(QString::number(t.questions.size()));
-        exec(topic);
-        const QString table = classTableName(t.klass.toInt());
-        for (const DemoQuestion &dq : t.questions) {
-            QSqlQuery question(tests.database());
-            question.prepare(QStringLiteral("INSERT INTO %1 (vopros, otvet1, otvet2, otvet3, otvet4, tema, predmet) "
-                                            "VALUES (?, ?, ?, ?, ?, ?, ?)")
-                                 .arg(table));
-            for (const QString &html : {dq.question, dq.wrong1, dq.wrong2, dq.wrong3, dq.correct})
-                question.addBindValue(rtfOf(html));
-            question.addBindValue(t.title);
-            question.addBindValue(t.subject);
-            exec(question);
-        }
-    }
-    transaction.commit();
-}
 
 // The tables of both kinds in one server database, the roles of a lab and a first teacher.
 int initServer(const QCommandLineParser &args)
@@ -146,7 +91,7 @@ int init(const QCommandLineParser &args)
         tests.open(testsPath);
         Connection results(DatabaseKind::Results);
         results.open(resultsPath);
-        addAdmin(results, login, password);
+        addAdministrator(results, login, password);
         if (args.isSet(QStringLiteral("demo")))
             addDemoTests(tests);
     } catch (...) {

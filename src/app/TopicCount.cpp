@@ -4,15 +4,12 @@
 
 namespace vorkast {
 
+// The count a walk from the first row to the end would give, without moving the cursor row by
+// row: each move would tell the grids over the query, which then scroll.
 int countTopics(Query &temy)
 {
     temy.open();
-    temy.first();
-    int count = 0;
-    while (!temy.eof()) {
-        ++count;
-        temy.next();
-    }
+    const int count = temy.recordCount();
     temy.close();
     return count;
 }

@@ -4,7 +4,7 @@ namespace vorkast {
 
 class Query;
 
-// Opens the topics query on its statement, walks every row counting it, and closes it.
+// Opens the topics query on its statement, counts its rows and closes it.
 int countTopics(Query &temy);
 
 } // namespace vorkast

@@ -84,21 +84,7 @@ int init(const QCommandLineParser &args)
     const QString login = args.value(QStringLiteral("admin"));
     const QString password = args.value(QStringLiteral("password"));
 
-    createDatabaseFile(testsPath, DatabaseKind::Tests);
-    try {
-        createDatabaseFile(resultsPath, DatabaseKind::Results);
-        Connection tests(DatabaseKind::Tests);
-        tests.open(testsPath);
-        Connection results(DatabaseKind::Results);
-        results.open(resultsPath);
-        addAdministrator(results, login, password);
-        if (args.isSet(QStringLiteral("demo")))
-            addDemoTests(tests);
-    } catch (...) {
-        QFile::remove(testsPath);
-        QFile::remove(resultsPath);
-        throw;
-    }
+    createDatabases(testsPath, resultsPath, login, password, args.isSet(QStringLiteral("demo")));
     std::printf("Created %s and %s\nAdministrator login: %s\nAdministrator password: %s\n", qPrintable(testsPath),
                 qPrintable(resultsPath), qPrintable(login), qPrintable(password));
     return 0;

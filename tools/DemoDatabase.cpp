@@ -5,9 +5,11 @@
 #include "data/ClassTables.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/DatabaseFile.h"
 #include "platform/PasswordHash.h"
 #include "richtext/RtfWriter.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextDocument>
@@ -65,6 +67,30 @@ void addDemoTests(Connection &tests)
         }
     }
     transaction.commit();
+}
+
+void createDatabases(const QString &testsPath, const QString &resultsPath, const QString &login,
+                     const QString &password, bool demo)
+{
+    for (const QString &path : {testsPath, resultsPath}) {
+        if (QFile::exists(path))
+            throw DataError(QStringLiteral("Файл %1 уже есть: он не будет заменён.").arg(path));
+    }
+    createDatabaseFile(testsPath, DatabaseKind::Tests);
+    try {
+        createDatabaseFile(resultsPath, DatabaseKind::Results);
+        Connection tests(DatabaseKind::Tests);
+        tests.open(testsPath);
+        Connection results(DatabaseKind::Results);
+        results.open(resultsPath);
+        addAdministrator(results, login, password);
+        if (demo)
+            addDemoTests(tests);
+    } catch (...) {
+        QFile::remove(testsPath);
+        QFile::remove(resultsPath);
+        throw;
+    }
 }
 
 } // namespace vorkast

@@ -1,7 +1,7 @@
 #include "FirstStart.h"
 
 #include "DatabaseSettings.h"
-#include "NewDatabases.h"
+#include "DemoDatabase.h"
 
 #include "context/AppContext.h"
 #include "platform/ConfigLookup.h"

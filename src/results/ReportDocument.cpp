@@ -4,6 +4,8 @@
 #include "richtext/RtfWriter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QSaveFile>
 #include <QTextCursor>
@@ -23,6 +25,24 @@ QString safeName(const QString &name)
         out += (c.category() == QChar::Other_Control || forbidden.contains(c)) ? QLatin1Char('_') : c;
     out.replace(QStringLiteral(".."), QStringLiteral("__"));
     return out;
+}
+
+// `path`, or, when another document holds that name, the first "name (2).rtf", "name (3).rtf"...
+// that is free or already holds these very bytes: a saved report never replaces another one.
+QString freePath(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    const QString stem = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString candidate = path;
+    for (int n = 2;; ++n) {
+        QFile existing(candidate);
+        if (!existing.exists())
+            return candidate;
+        if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+            return candidate;
+        candidate = info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix));
+    }
 }
 
 QFont reportFont()
@@ -65,12 +85,14 @@ QString ReportDocument::save(const QString &name, const QString &text) const
     cursor.mergeCharFormat(format);
     cursor.mergeBlockCharFormat(format);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf::write(document)) < 0 || !file.commit()) {
+    const QByteArray bytes = rtf::write(document);
+    const QString target = freePath(path, bytes);
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
         throw UserError(QStringLiteral("Не удалось сохранить документ «%1»: %2")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+                            .arg(QDir::toNativeSeparators(target), file.errorString()));
     }
-    return path;
+    return target;
 }
 
 } // namespace vorkast

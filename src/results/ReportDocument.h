@@ -17,7 +17,8 @@ public:
                             unsigned n);
 
     // Writes `text` in bold Tahoma 12 pt as the document `name` in the folder (created when
-    // missing), replacing a file of that name; returns its path. Throws UserError naming the file.
+    // missing); returns its path. A name that another document holds gets " (2)", " (3)"... so
+    // no report replaces another; the same report saved again keeps its name. Throws UserError.
     QString save(const QString &name, const QString &text) const;
 
 private:

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QSet>
 #include <QtTest>
 
 using namespace vorkast;
@@ -79,7 +80,7 @@ private slots:
         QVERIFY(!name.contains(QLatin1Char('/')) && !name.contains(QStringLiteral("..")));
     }
 
-    void documentSavedInCreatedFolderAndReplaced()
+    void documentSavedInCreatedFolderNeverReplacingAnother()
     {
         QTemporaryDir dir;
         const QString folder = QDir(dir.path()).filePath(QStringLiteral("work/result"));
@@ -93,12 +94,31 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().startsWith("{\\rtf1"));
         f.close();
-        documents.save(QStringLiteral("7 Физика 05.03.2014 F_3.rtf"), QStringLiteral("другой"));
-        QCOMPARE(readBack(path), QStringLiteral("другой"));
-        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+        // The same report again keeps its name; another report under that name gets its own.
+        QCOMPARE(documents.save(QStringLiteral("7 Физика 05.03.2014 F_3.rtf"), report), path);
+        const QString other = documents.save(QStringLiteral("7 Физика 05.03.2014 F_3.rtf"), QStringLiteral("другой"));
+        QCOMPARE(other, QDir(folder).filePath(QStringLiteral("7 Физика 05.03.2014 F_3 (2).rtf")));
+        QCOMPARE(readBack(path), report);
+        QCOMPARE(readBack(other), QStringLiteral("другой"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
         // A hostile name given straight to save() still stays in the folder.
         const QString hostile = documents.save(QStringLiteral("../../x.rtf"), QStringLiteral("x"));
         QCOMPARE(QFileInfo(hostile).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    }
+
+    void twoHundredReportsOfOneDayAllKept()
+    {
+        // One pupil, subject and day: the names differ only by a number of 0..255, so they meet.
+        QTemporaryDir dir;
+        const ReportDocument documents(dir.path());
+        QSet<QString> paths;
+        for (int i = 0; i < 200; ++i)
+            paths.insert(documents.save(ReportDocument::fileName(QStringLiteral("7"), QStringLiteral("Физика"),
+                                                                 QStringLiteral("05.03.2014"), QStringLiteral("F"),
+                                                                 static_cast<unsigned>(i % 7)),
+                                        QStringLiteral("Отчёт %1").arg(i)));
+        QCOMPARE(paths.size(), 200);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 200);
     }
 
     void documentFontIsBoldTahoma()

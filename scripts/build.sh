@@ -11,6 +11,10 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 LAUNCHER=""
 command -v ccache >/dev/null 2>&1 && LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+# Paths relative to the checkout, so two checkouts of the tree share the compiler cache.
+CCACHE_BASEDIR=$PWD
+CCACHE_NOHASHDIR=1
+export CCACHE_BASEDIR CCACHE_NOHASHDIR
 # shellcheck disable=SC2086
 cmake -S . -B "$BUILD" -G Ninja $LAUNCHER $EXTRA >/dev/null
 cmake --build "$BUILD"

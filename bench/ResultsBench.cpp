@@ -42,6 +42,7 @@ public:
     void information(const QString &text) override { throw std::runtime_error(text.toStdString()); }
     void error(const QString &text) override { throw std::runtime_error(text.toStdString()); }
     bool confirmError(const QString &) override { return true; }
+    int choose(const QString &, const QStringList &) override { return 0; }
     QString openFile(const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &) override { return {}; }
     bool print(QPrinter &, const std::function<void(QPrinter &)> &) override { return false; }

@@ -168,6 +168,14 @@ void TForm1::buildSurface()
 
     m_sLabel1->setToolTipDuration(10000);
 
+    // Results kept on this PC while the results database was away, until they are sent.
+    m_outboxWaiting = new QLabel(m_surface);
+    m_outboxWaiting->setObjectName(QStringLiteral("outboxWaiting"));
+    m_outboxWaiting->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_outboxWaiting->setGeometry(12, 498, 610, 20);
+    m_outboxWaiting->hide();
+    connect(&m_context.attempts, &AttemptKeeper::waitingChanged, this, &TForm1::showWaitingResults);
+
     m_sLabel6 = new QLabel(QStringLiteral("Версия ") + programVersion() + QLatin1Char('.'), m_surface);
     m_sLabel6->setObjectName(QStringLiteral("sLabel6"));
     m_sLabel6->setFont(tahomaFont(10));
@@ -388,6 +396,15 @@ void TForm1::N17Click()
 void TForm1::Image1Click()
 {
     m_RzURLLabel2->click();
+}
+
+void TForm1::showWaitingResults(int count)
+{
+    m_outboxWaiting->setText(
+        QStringLiteral("Результатов этого компьютера ждут отправки в базу данных: %1. Они будут отправлены "
+                       "автоматически.")
+            .arg(count));
+    m_outboxWaiting->setVisible(count > 0);
 }
 
 } // namespace vorkast

@@ -35,6 +35,8 @@ public:
     void FormCreate();
     // First showing: the catalogue's filters from the list files.
     void FormShow();
+    // How many results of this PC wait to be sent to the results database (hidden at 0).
+    void showWaitingResults(int count);
 
     QAction *menuItem(const QString &name) const;
 
@@ -88,6 +90,7 @@ private:
 
     QWidget *m_surface = nullptr;
     QLabel *m_sLabel1 = nullptr;                     // "Количество тем в базе: N"
+    QLabel *m_outboxWaiting = nullptr;              // results waiting in this PC's outbox
     QLabel *m_sLabel6 = nullptr;                     // "Версия ..."
     LoginPanel *m_loginPanel = nullptr;              // rzpanel1
     CredentialsPanel *m_credentialsPanel = nullptr;  // rzPanel3

@@ -32,6 +32,9 @@ void VorkastApp::start()
     m_form1->setWindows(m_form2.get(), m_form3.get(), m_form4.get());
     m_form1->FormShow();
     m_form1->show();
+    // Results this PC could not store earlier go as soon as the program runs.
+    m_context.attempts.sendWaiting();
+    m_form1->showWaitingResults(m_context.attempts.waiting());
 }
 
 } // namespace vorkast

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppPaths.h"
+#include "AttemptKeeper.h"
 #include "EditorState.h"
 
 #include "data/Connection.h"
@@ -51,6 +52,9 @@ public:
     Query ADOtemy;    // topics (table temy) of the tests database
     Query ADOklassy;  // questions of one class's table
     Query apass;      // administrator logins (table pass)
+
+    // Tests in progress and finished tests on their way to the results database.
+    AttemptKeeper attempts{ADOConnection1, paths.localStateDir()};
 
     QStringList subjectList;  // SubjectList
     QStringList classList;    // ClassList

@@ -32,6 +32,12 @@ struct AppPaths {
         return ConfigLookup({configDir, userConfigDir, systemConfigDirs}, configWritable);
     }
     QString workFile(const QString &name) const { return QDir(workDir).filePath(name); }
+    // This PC's own files (tests in progress kept while the database is away, results waiting
+    // to be sent): the user's data folder, or a folder in the working folder when there is none.
+    QString localStateDir() const
+    {
+        return userDataDir.isEmpty() ? workFile(QStringLiteral("vorkast-local")) : userDataDir;
+    }
     QString subjectListFile() const { return workFile(QStringLiteral("list.rfg")); }
     QString classListFile() const { return workFile(QStringLiteral("klass.rfg")); }
 };

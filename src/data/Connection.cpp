@@ -168,6 +168,7 @@ void Connection::openFile(const QString &path)
     m_engine = Engine::SQLite;
     m_path = info.absoluteFilePath();
     registerFunctions();
+    bringUpToDate();
 }
 
 void Connection::openServer(const QString &uri)
@@ -198,6 +199,17 @@ void Connection::openServer(const QString &uri)
     m_engine = Engine::PostgreSQL;
     m_path = uri;
     m_columnCache.clear();
+    bringUpToDate();
+}
+
+void Connection::bringUpToDate()
+{
+    // A role or a file that may not change the tables still opens; writing then reports why.
+    try {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        upgradeSchema(db, m_kind);
+    } catch (const DataError &) {
+    }
 }
 
 QString Connection::identifier(const QString &name) const

@@ -72,6 +72,7 @@ private:
     // Refuses a database without this kind's tables; `failure` gets the reason.
     void checkTables(QSqlDatabase &db, QString &failure) const;
     void registerFunctions();
+    void bringUpToDate();  // the tables of tests in progress and of answers added where missing
     // On the server: true when the link is gone; it is then opened again (DataError when the
     // server still does not answer).
     bool reconnectIfLost() const;

@@ -53,6 +53,46 @@ QStringList resultsStatements()
     };
 }
 
+// Tables and columns added beside the result table; readers of the result table ignore them.
+// Each statement is skipped when its object already exists, so an older file is brought up to date.
+struct ExtraObject {
+    const char *table;   // the table the object belongs to
+    const char *column;  // a column to add to an existing table, or nullptr for a whole table/index
+    const char *sql;
+};
+
+constexpr ExtraObject kResultExtras[] = {
+    // The identity of the attempt a result row came from: a retried finish never adds a second row.
+    {"result", "attempt_id", "ALTER TABLE result ADD COLUMN attempt_id TEXT"},
+    {"result", nullptr, "CREATE UNIQUE INDEX IF NOT EXISTS result_attempt ON result (attempt_id)"},
+    // A test being answered: everything needed to go on after a crash, on this PC or another.
+    {"attempts", nullptr,
+     "CREATE TABLE IF NOT EXISTS attempts (attempt_id TEXT PRIMARY KEY, pupil TEXT, klass TEXT, subject TEXT, "
+     "topic TEXT, kind TEXT, class_table TEXT, question_keys TEXT, layouts TEXT, chosen TEXT, shown TEXT, "
+     "current_question INTEGER, started_at TEXT, used_seconds INTEGER, saved_at TEXT, host TEXT, events TEXT)"},
+    {"attempts", nullptr, "CREATE INDEX IF NOT EXISTS attempts_pupil ON attempts (topic, subject, pupil)"},
+    // Each answer of a finished test: the question's row key, its number in the test, the place
+    // it was shown in, the original answer chosen (1..4 = otvet1..otvet4, 0 none) and whether it was right.
+    {"answers", nullptr,
+     "CREATE TABLE IF NOT EXISTS answers (result_index INTEGER, attempt_id TEXT, question_key INTEGER, "
+     "number INTEGER, position INTEGER, chosen INTEGER, correct INTEGER)"},
+    {"answers", nullptr, "CREATE INDEX IF NOT EXISTS answers_result ON answers (result_index)"},
+};
+
+bool hasColumn(QSqlDatabase &db, const QString &table, const QString &column)
+{
+    QSqlQuery q(db);
+    q.prepare(engineOf(db) == Engine::PostgreSQL
+                  ? QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                                   "AND table_name = ? AND column_name = ?")
+                  : QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"));
+    q.addBindValue(table);
+    q.addBindValue(column);
+    if (!q.exec())
+        throw DataError(q.lastError().text());
+    return q.next();
+}
+
 } // namespace
 
 QStringList requiredTables(DatabaseKind kind)
@@ -82,6 +122,10 @@ void createSchema(QSqlDatabase &db, DatabaseKind kind)
     }
     for (const QString &sql : kind == DatabaseKind::Tests ? testsStatements() : resultsStatements())
         statements << forEngine(sql, engine);
+    if (kind == DatabaseKind::Results) {
+        for (const ExtraObject &extra : kResultExtras)
+            statements << forEngine(QString::fromLatin1(extra.sql), engine);
+    }
     if (!db.transaction())
         throw DataError(db.lastError().text());
     for (const QString &sql : statements) {
@@ -94,6 +138,34 @@ void createSchema(QSqlDatabase &db, DatabaseKind kind)
     }
     if (!db.commit())
         throw DataError(db.lastError().text());
+}
+
+void upgradeSchema(QSqlDatabase &db, DatabaseKind kind)
+{
+    if (kind != DatabaseKind::Results)
+        return;
+    QStringList statements;
+    for (const ExtraObject &extra : kResultExtras) {
+        if (extra.column && hasColumn(db, QString::fromLatin1(extra.table), QString::fromLatin1(extra.column)))
+            continue;
+        statements << forEngine(QString::fromLatin1(extra.sql), engineOf(db));
+    }
+    // Nothing is written to a file already up to date (a read-only file opens as before).
+    if (!hasColumn(db, QStringLiteral("result"), QStringLiteral("attempt_id")) || !hasColumn(db, QStringLiteral("attempts"), QStringLiteral("events"))
+        || !hasColumn(db, QStringLiteral("answers"), QStringLiteral("correct"))) {
+        if (!db.transaction())
+            throw DataError(db.lastError().text());
+        for (const QString &sql : statements) {
+            QSqlQuery q(db);
+            if (!q.exec(sql)) {
+                const QString err = q.lastError().text();
+                db.rollback();
+                throw DataError(QStringLiteral("Не удалось дополнить таблицы базы результатов: %1").arg(err));
+            }
+        }
+        if (!db.commit())
+            throw DataError(db.lastError().text());
+    }
 }
 
 QString missingTable(QSqlDatabase &db, DatabaseKind kind)

@@ -21,6 +21,10 @@ QStringList requiredTables(DatabaseKind kind);
 // first schema of the search path, with the case-insensitive collation the statements use).
 void createSchema(QSqlDatabase &db, DatabaseKind kind);
 
+// Adds to an older results database the tables and columns of tests in progress and of
+// stored answers (nothing is written when they exist). Throws DataError.
+void upgradeSchema(QSqlDatabase &db, DatabaseKind kind);
+
 // The first required table that is missing, or an empty text when all exist.
 QString missingTable(QSqlDatabase &db, DatabaseKind kind);
 

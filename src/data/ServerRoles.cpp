@@ -80,6 +80,9 @@ void grantServerRoles(QSqlDatabase &db, const ServerRoles &roles)
 
     // A pupil adds a result and reads back only the row this session added.
     execFormatted(db, QStringLiteral("GRANT SELECT, INSERT ON %I.result TO %I"), {schema, roles.pupil});
+    // A pupil's test in progress is kept, resumed on any PC and closed by the finish that stores its answers.
+    execFormatted(db, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %I.attempts TO %I"), {schema, roles.pupil});
+    execFormatted(db, QStringLiteral("GRANT INSERT ON %I.answers TO %I"), {schema, roles.pupil});
     execFormatted(db,
                   QStringLiteral("CREATE OR REPLACE FUNCTION %I.vorkast_last_result() RETURNS bigint "
                                  "LANGUAGE plpgsql SECURITY DEFINER SET search_path = %I AS $$ BEGIN "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,9 @@ public:
     virtual void error(const QString &text) = 0;
     // An OK/Cancel question of the error kind; true for OK.
     virtual bool confirmError(const QString &text) = 0;
+    // A question with its own buttons (the first is the default); the index of the button
+    // pressed, or -1 when the box was closed without one.
+    virtual int choose(const QString &text, const QStringList &buttons) = 0;
     // A file-open dialog; empty when cancelled.
     virtual QString openFile(const QString &filter, const QString &startPath) = 0;
     // A file-save dialog (asking before an existing file is replaced); empty when cancelled.

@@ -79,6 +79,18 @@ bool QtDialogs::confirmError(const QString &text)
         == QMessageBox::Ok;
 }
 
+int QtDialogs::choose(const QString &text, const QStringList &buttons)
+{
+    QMessageBox box(QMessageBox::Question, title(), lines(text), QMessageBox::NoButton, parentWindow());
+    QList<QAbstractButton *> pressed;
+    for (const QString &caption : buttons)
+        pressed << box.addButton(caption, QMessageBox::AcceptRole);
+    if (!pressed.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(pressed.first()));
+    box.exec();
+    return static_cast<int>(pressed.indexOf(box.clickedButton()));
+}
+
 QString QtDialogs::openFile(const QString &filter, const QString &startPath)
 {
     return QFileDialog::getOpenFileName(parentWindow(), QString(), startPath, filter);

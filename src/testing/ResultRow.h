@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/AttemptRecord.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -7,20 +9,6 @@
 namespace vorkast {
 
 class Query;
-
-// The values of one finished test as written to the table "result".
-struct ResultRow {
-    QString FI;
-    QString Klass;
-    QString Test;
-    QString Ocenka;
-    QString Data;     // "dd.mm.yyyy"
-    QString vremya;   // "hh:mm:ss"
-    QString predmet;
-    int proc = 0;
-    QString prav;     // "7 из 10"
-    QByteArray results;
-};
 
 // "dd.mm.yyyy" and "hh:mm:ss" (24-hour) of a moment.
 QString resultDateText(const QDateTime &moment);

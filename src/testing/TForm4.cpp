@@ -255,6 +255,9 @@ void TForm4::RzButton3Click()
     m_sLabel1->setText(QStringLiteral("1"));
     m_state.report.clear();
 
+    // Results kept on this PC while the database was away go first.
+    m_context.attempts.sendWaiting();
+
     if (m_rzEdit1->text().isEmpty()) {
         dialogs.information(QStringLiteral("Вы не ввели свою Фамилию и Имя!"));
         return;
@@ -293,10 +296,17 @@ void TForm4::RzButton3Click()
         return;
     }
 
-    // The test has as many questions as the topic has rows; each gets its arrangement now.
+    // The test has as many questions as the topic has rows; each gets its arrangement now,
+    // unless the pupil goes on with the same test begun earlier.
     m_state.resetTables(questions.recordCount());
-    for (int i = 1; i <= m_state.questionCount; ++i)
-        m_state.answerLayout[static_cast<size_t>(i)] = static_cast<int>(m_context.random.draw(kAnswerLayouts));
+    m_state.questionKeys.clear();
+    const int keyColumn = questions.columnIndex(QStringLiteral("index"));
+    for (int r = 0; r < m_state.questionCount; ++r)
+        m_state.questionKeys << questions.cell(r, keyColumn).toLongLong();
+    if (!takeEarlierAttempt()) {
+        questions.close();
+        return;
+    }
 
     m_state.report = reportHeader(m_rzComboBox3->currentText(), m_rzComboBox1->currentText(),
                                   m_rzComboBox4->currentText(), m_rzEdit1->text());
@@ -305,9 +315,14 @@ void TForm4::RzButton3Click()
     m_state.grade = 0;
     m_rzbutton2->setEnabled(true);
     setAnsweringEnabled(true);
-    questions.first();
-    ShowCurrentQuestion();
-    RestoreChosenAnswer();
+    if (m_state.currentQuestion > 1) {
+        moveTo(m_state.currentQuestion);
+    } else {
+        questions.first();
+        ShowCurrentQuestion();
+        RestoreChosenAnswer();
+    }
+    keepAttempt();
     m_suda->setFocus();
 }
 

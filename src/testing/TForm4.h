@@ -85,9 +85,15 @@ private:
     void chooseByKey(int position);
     void setAnsweringEnabled(bool enabled);
 
+    // Keeping the test: a started test is saved after every change and can be resumed.
+    bool takeEarlierAttempt();  // an unfinished attempt continued or discarded; false: not started
+    void beginNewAttempt();
+    void keepAttempt();         // the answers, the question and the layouts saved where they survive
+    FinishedAttempt finishedAttempt() const;
+
     // Finishing.
     void sButton1Click();    // rzbutton2 "Завершить тест"
-    qint64 SaveResultRow();  // the result row appended to adores; its key
+    ResultRow resultRow();   // the values of the result row
     void showResultPanel(const QStringList &report);
     void sButton7Click();  // "Закрыть" of the result panel
 

@@ -24,6 +24,7 @@ void TForm4::sButton1Click()
     TestState &s = m_state;
     Dialogs &dialogs = m_context.dialogs;
 
+    FinishedAttempt finished = finishedAttempt();
     const ScoredAnswers scored = scoreAnswers(s.chosenAnswer, s.correctPosition);
     s.correctCount += scored.correctCount;
     s.report << scored.lines;
@@ -39,18 +40,30 @@ void TForm4::sButton1Click()
     ClearQuestionBoxes();
     m_context.ADOklassy.setActive(false);
 
-    // A failure to store or read back never traps the pupil: the panel shows the report held here.
+    // The result row, its answers and the closing of the attempt are one transaction; a database
+    // that cannot take them now gets them later from this PC's outbox. The pupil always sees the
+    // grade and the report held here.
     QStringList shown = s.report;
-    qint64 key = 0;
+    finished.row = resultRow();
+    AttemptKeeper::Outcome stored;
     try {
-        key = SaveResultRow();
+        stored = m_context.attempts.finish(finished);
     } catch (const std::exception &e) {
         dialogs.error(QStringLiteral("Результат теста не удалось сохранить.\r") + QString::fromUtf8(e.what()));
     }
+    s.attempt = Attempt();
+    const QString grade = QStringLiteral("Ваша оценка за тест ") + QString::number(s.grade) + QStringLiteral("\r")
+                        + QString::number(s.correctCount) + QStringLiteral(" правильных ответов из ")
+                        + QString::number(s.questionCount);
+    if (stored.queued) {
+        dialogs.information(grade + QStringLiteral("\r\rБаза данных результатов сейчас недоступна (")
+                            + stored.reason
+                            + QStringLiteral("). Результат сохранён на этом компьютере и будет отправлен в базу "
+                                             "автоматически, как только она станет доступна."));
+    }
+    const qint64 key = stored.key;
     if (key != 0) {
-        dialogs.information(QStringLiteral("Ваша оценка за тест ") + QString::number(s.grade) + QStringLiteral("\r")
-                            + QString::number(s.correctCount) + QStringLiteral(" правильных ответов из ")
-                            + QString::number(s.questionCount));
+        dialogs.information(grade);
         try {
             Query &results = m_context.adores;
             results.replaceStatement({QStringLiteral("select * from result"), QStringLiteral("where \"index\" = :key")},
@@ -74,7 +87,7 @@ void TForm4::sButton1Click()
     m_answerGroup->setExclusive(true);
 }
 
-qint64 TForm4::SaveResultRow()
+ResultRow TForm4::resultRow()
 {
     const TestState &s = m_state;
     const QDateTime now = m_context.clock();
@@ -90,7 +103,7 @@ qint64 TForm4::SaveResultRow()
     row.proc = roundHalfEven(s.scorePercent);
     row.prav = correctOfText(s.correctCount, s.questionCount);
     row.results = reportBytes(s.report);
-    return appendResultRow(m_context.adores, row);
+    return row;
 }
 
 void TForm4::showResultPanel(const QStringList &report)

@@ -52,6 +52,7 @@ void TForm4::moveTo(int question)
     ShowCurrentQuestion();
     ApplyFontSize();
     RestoreChosenAnswer();
+    keepAttempt();
 }
 
 void TForm4::tudaClick()
@@ -75,6 +76,7 @@ void TForm4::StoreChosenAnswer()
         return;
     const int checked = m_answerGroup->checkedId();
     m_state.chosenAnswer[static_cast<size_t>(i)] = checked >= 1 && checked <= 4 ? checked : 0;
+    keepAttempt();
 }
 
 void TForm4::RestoreChosenAnswer()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/AttemptRecord.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,10 @@ struct TestState {
     QString finishTime;  // "hh:mm:ss" written to vremya
 
     QStringList report;  // lines of the report collected so far
+
+    // The running test as kept after every answer; its id goes with the stored result.
+    Attempt attempt;
+    QList<qint64> questionKeys;  // the question rows' keys in the order they are asked
 
     // Sizes the per-question tables for `count` questions, all entries 0.
     void resetTables(int count)

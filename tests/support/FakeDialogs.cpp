@@ -40,6 +40,12 @@ bool FakeDialogs::confirmError(const QString &text)
     return confirmAnswers.isEmpty() ? true : confirmAnswers.dequeue();
 }
 
+int FakeDialogs::choose(const QString &text, const QStringList &buttons)
+{
+    calls.append({Kind::Choose, text + QStringLiteral(" [") + buttons.join(QStringLiteral(" | ")) + QLatin1Char(']')});
+    return chooseAnswers.isEmpty() ? 0 : chooseAnswers.dequeue();
+}
+
 QString FakeDialogs::openFile(const QString &filter, const QString &)
 {
     calls.append({Kind::OpenFile, filter});

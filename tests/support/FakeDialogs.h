@@ -12,7 +12,7 @@ namespace vorkast::test {
 // Records every message and answers questions from scripted queues.
 class FakeDialogs : public Dialogs {
 public:
-    enum class Kind { Information, Error, Confirm, OpenFile, Progress, SaveFile, Print, FirstStart };
+    enum class Kind { Information, Error, Confirm, OpenFile, Progress, SaveFile, Print, FirstStart, Choose };
     struct Call {
         Kind kind;
         QString text;
@@ -21,6 +21,8 @@ public:
     void information(const QString &text) override;
     void error(const QString &text) override;
     bool confirmError(const QString &text) override;
+    // Records "text [button | button]"; answers from chooseAnswers (empty: the first button).
+    int choose(const QString &text, const QStringList &buttons) override;
     QString openFile(const QString &filter, const QString &startPath) override;
     QString saveFile(const QString &filter, const QString &startPath) override;
     // Records the printer's document name; with printToPdf set, the pages go to that PDF file
@@ -32,6 +34,7 @@ public:
 
     QList<Call> calls;
     QQueue<bool> confirmAnswers;  // empty: OK
+    QQueue<int> chooseAnswers;
     QQueue<QString> openFileAnswers;  // empty: cancelled
     QQueue<QString> saveFileAnswers;  // empty: cancelled
     QStringList saveFileStarts;       // the start path of each save dialog

@@ -703,9 +703,12 @@ private slots:
         fx.context().ADOConnection1.close();
         w.click("rzbutton2");
 
-        QCOMPARE(fx.dialogs.errors().size(), 1);
-        QVERIFY(fx.dialogs.errors().first().startsWith(QStringLiteral("Результат теста не удалось сохранить.\r")));
-        QVERIFY(fx.dialogs.informations().isEmpty());
+        // The pupil is told the grade and that the result waits on this PC to be sent.
+        QVERIFY(fx.dialogs.errors().isEmpty());
+        QCOMPARE(fx.dialogs.informations().size(), 1);
+        QVERIFY(fx.dialogs.informations().first().startsWith(QStringLiteral("Ваша оценка за тест 3\r")));
+        QVERIFY(fx.dialogs.informations().first().contains(QStringLiteral("будет отправлен в базу")));
+        QCOMPARE(fx.context().attempts.waiting(), 1);
         QVERIFY(w.get<QWidget>("rzPanel1")->isVisible());
         const QStringList shown = w.get<QTextEdit>("RxRichEdit6")->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(shown.mid(0, 2), (QStringList{QStringLiteral("Тестирование по предмету: физика"),

@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "support/TestingWindow.h"
 
 #include "app/TForm1.h"
 #include "context/ServerSignIn.h"
@@ -293,6 +294,30 @@ private slots:
         results.post();
         QCOMPARE(fx.column(DatabaseKind::Results, QStringLiteral("SELECT FI FROM result")),
                  QVariantList{QStringLiteral("после")});
+    }
+
+    // The server stops while a pupil finishes: the result waits on the PC and arrives once.
+    void resultWaitsWhileTheServerIsAway()
+    {
+        AppFixture fx;
+        fx.addTest(kTopic, QStringLiteral("9"), kSubject, 2);
+        fx.start();
+        Window w(fx);
+        w.open();
+        w.start(QStringLiteral("Зайцевой"));
+        w.clickAnswer(w.positionOfCorrect(1));
+        serverAction("pause");
+        w.click("rzbutton2");
+        QCOMPARE(fx.context().attempts.waiting(), 1);
+        QVERIFY(fx.dialogs.informations().value(0).contains(QStringLiteral("будет отправлен в базу")));
+        QCOMPARE(fx.context().attempts.sendWaiting(), 0);
+        serverAction("resume");
+        QCOMPARE(fx.context().attempts.sendWaiting(), 1);
+        QCOMPARE(fx.context().attempts.sendWaiting(), 0);
+        QCOMPARE(fx.column(DatabaseKind::Results, QStringLiteral("SELECT COUNT(*) FROM result WHERE FI = ?"),
+                           {QStringLiteral("Зайцевой")}),
+                 QVariantList{1});
+        QCOMPARE(fx.column(DatabaseKind::Results, QStringLiteral("SELECT COUNT(*) FROM answers")), QVariantList{2});
     }
 
     void serverPanelConnectsAndKeepsThePasswordOutOfConfig()

@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <span>
+
 namespace vorkast {
 
 namespace {
@@ -79,6 +81,14 @@ constexpr ExtraObject kResultExtras[] = {
     {"answers", nullptr, "CREATE INDEX IF NOT EXISTS answers_result ON answers (result_index)"},
 };
 
+// Exam conditions of a test, beside the topics: readers of temy ignore them.
+constexpr ExtraObject kTestsExtras[] = {
+    {"test_settings", nullptr,
+     "CREATE TABLE IF NOT EXISTS test_settings (klass TEXT, predmet TEXT, tema TEXT, time_limit INTEGER NOT NULL "
+     "DEFAULT 0, draw_count INTEGER NOT NULL DEFAULT 0, shuffle INTEGER NOT NULL DEFAULT 0, locked INTEGER NOT NULL "
+     "DEFAULT 0, allow_back INTEGER NOT NULL DEFAULT 1, PRIMARY KEY (klass, predmet, tema))"},
+};
+
 bool hasColumn(QSqlDatabase &db, const QString &table, const QString &column)
 {
     QSqlQuery q(db);
@@ -91,6 +101,13 @@ bool hasColumn(QSqlDatabase &db, const QString &table, const QString &column)
     if (!q.exec())
         throw DataError(q.lastError().text());
     return q.next();
+}
+
+std::span<const ExtraObject> extrasOf(DatabaseKind kind)
+{
+    if (kind == DatabaseKind::Tests)
+        return kTestsExtras;
+    return kResultExtras;
 }
 
 } // namespace
@@ -122,10 +139,8 @@ void createSchema(QSqlDatabase &db, DatabaseKind kind)
     }
     for (const QString &sql : kind == DatabaseKind::Tests ? testsStatements() : resultsStatements())
         statements << forEngine(sql, engine);
-    if (kind == DatabaseKind::Results) {
-        for (const ExtraObject &extra : kResultExtras)
-            statements << forEngine(QString::fromLatin1(extra.sql), engine);
-    }
+    for (const ExtraObject &extra : extrasOf(kind))
+        statements << forEngine(QString::fromLatin1(extra.sql), engine);
     if (!db.transaction())
         throw DataError(db.lastError().text());
     for (const QString &sql : statements) {
@@ -142,8 +157,14 @@ void createSchema(QSqlDatabase &db, DatabaseKind kind)
 
 void upgradeSchema(QSqlDatabase &db, DatabaseKind kind)
 {
-    if (kind != DatabaseKind::Results)
+    if (kind == DatabaseKind::Tests) {
+        if (!hasColumn(db, QStringLiteral("test_settings"), QStringLiteral("allow_back"))) {
+            QSqlQuery q(db);
+            if (!q.exec(forEngine(QString::fromLatin1(kTestsExtras[0].sql), engineOf(db))))
+                throw DataError(QStringLiteral("Не удалось дополнить таблицы базы тестов: %1").arg(q.lastError().text()));
+        }
         return;
+    }
     QStringList statements;
     for (const ExtraObject &extra : kResultExtras) {
         if (extra.column && hasColumn(db, QString::fromLatin1(extra.table), QString::fromLatin1(extra.column)))

@@ -72,7 +72,7 @@ void grantServerRoles(QSqlDatabase &db, const ServerRoles &roles)
     execFormatted(db, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO %I"),
                   {schema, roles.teacherGroup});
 
-    QStringList tests{QStringLiteral("temy")};
+    QStringList tests{QStringLiteral("temy"), QStringLiteral("test_settings")};
     for (int c = 1; c <= 11; ++c)
         tests << classTableName(c);
     for (const QString &table : tests)

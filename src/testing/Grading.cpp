@@ -36,7 +36,7 @@ int roundHalfEven(double value)
     return static_cast<int>(rounded);
 }
 
-ScoredAnswers scoreAnswers(const std::vector<int> &chosen, const std::vector<int> &correct)
+ScoredAnswers scoreAnswers(const std::vector<int> &chosen, const std::vector<int> &correct, const QList<int> &numbers)
 {
     ScoredAnswers out;
     const size_t n = chosen.empty() ? 0 : chosen.size() - 1;
@@ -46,7 +46,8 @@ ScoredAnswers scoreAnswers(const std::vector<int> &chosen, const std::vector<int
         const bool right = c != 0 && c == k;
         if (right)
             ++out.correctCount;
-        out.lines << answerLine(static_cast<int>(i), c, right);
+        const int number = numbers.isEmpty() ? static_cast<int>(i) : numbers.value(static_cast<qsizetype>(i) - 1);
+        out.lines << answerLine(number, c, right);
     }
     return out;
 }

@@ -21,7 +21,9 @@ struct ScoredAnswers {
     int correctCount = 0;
 };
 
-// Scores questions 1..n from the chosen and correct positions (index 0 unused; 0 = none).
-ScoredAnswers scoreAnswers(const std::vector<int> &chosen, const std::vector<int> &correct);
+// Scores questions 1..n from the chosen and correct positions (index 0 unused; 0 = none); each
+// line names the question by its number in the test, numbers[i - 1] (i when not given).
+ScoredAnswers scoreAnswers(const std::vector<int> &chosen, const std::vector<int> &correct,
+                           const QList<int> &numbers = {});
 
 } // namespace vorkast

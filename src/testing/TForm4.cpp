@@ -298,11 +298,11 @@ void TForm4::RzButton3Click()
 
     // The test has as many questions as the topic has rows; each gets its arrangement now,
     // unless the pupil goes on with the same test begun earlier.
-    m_state.resetTables(questions.recordCount());
-    m_state.questionKeys.clear();
+    m_state.testKeys.clear();
     const int keyColumn = questions.columnIndex(QStringLiteral("index"));
-    for (int r = 0; r < m_state.questionCount; ++r)
-        m_state.questionKeys << questions.cell(r, keyColumn).toLongLong();
+    for (int r = 0; r < questions.recordCount(); ++r)
+        m_state.testKeys << questions.cell(r, keyColumn).toLongLong();
+    m_state.settings = readExamConditions();
     if (!takeEarlierAttempt()) {
         questions.close();
         return;
@@ -318,10 +318,14 @@ void TForm4::RzButton3Click()
     if (m_state.currentQuestion > 1) {
         moveTo(m_state.currentQuestion);
     } else {
-        questions.first();
+        if (m_state.questionRows.value(0) == 0)
+            questions.first();
+        else
+            questions.setCurrentRow(m_state.questionRows.value(0));
         ShowCurrentQuestion();
         RestoreChosenAnswer();
     }
+    startExamConditions();
     keepAttempt();
     m_suda->setFocus();
 }

@@ -3,6 +3,7 @@
 #include "TestState.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QWidget>
 
@@ -20,6 +21,7 @@ class QRadioButton;
 class QSpinBox;
 class QTableView;
 class QTextEdit;
+class QTimer;
 class QToolButton;
 
 namespace vorkast {
@@ -42,6 +44,10 @@ public:
     // again from klass.rfg with no class chosen, and the shared topic query closed.
     void readyForNextPupil();
 
+    // The time limit's clock: called every second while a timed test runs (tests call it after
+    // moving the program's clock).
+    void tickClock();
+
 signals:
     // The window was closed; the main window makes it ready for the next pupil.
     void closed();
@@ -50,6 +56,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Building the three screens.
@@ -91,6 +98,13 @@ private:
     void keepAttempt();         // the answers, the question and the layouts saved where they survive
     FinishedAttempt finishedAttempt() const;
 
+    // Exam conditions: the time limit, going back and the locked screen.
+    TestSettings readExamConditions() const;
+    void startExamConditions();
+    void stopExamConditions();
+    qint64 elapsedSeconds() const;  // of the running test, on the clock that cannot be put back
+    void showTimeLeft(qint64 seconds);
+
     // Finishing.
     void sButton1Click();    // rzbutton2 "Завершить тест"
     ResultRow resultRow();   // the values of the result row
@@ -124,6 +138,10 @@ private:
     QLabel *m_sLabel1 = nullptr;         // the current question's number
     QSpinBox *m_sSpinEdit1 = nullptr;    // "Размер шрифта:"
     QPushButton *m_rzbutton2 = nullptr;  // "Завершить тест"
+    QLabel *m_timeLeft = nullptr;        // "Осталось 12:34" of a timed test
+    QTimer *m_clock = nullptr;           // ticks each second while a timed test runs
+    QElapsedTimer m_running;             // since this PC began or resumed the test
+    qint64 m_usedBefore = 0;             // seconds used before this PC resumed the test
 
     // Result panel.
     QFrame *m_rzPanel1 = nullptr;        // the grade and the report

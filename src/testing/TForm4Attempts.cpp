@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QSysInfo>
 
+#include <algorithm>
+
 namespace vorkast {
 
 namespace {
@@ -27,12 +29,22 @@ void fillTable(std::vector<int> &table, const QList<int> &values)
         table[static_cast<size_t>(i) + 1] = values.at(i);
 }
 
-// The earlier attempt can go on only over the very same questions.
-bool fitsTest(const Attempt &a, const QList<qint64> &keys)
+// The rows of the test an earlier attempt asked, in its order; empty when the test no longer
+// holds them all (it was changed since).
+QList<int> rowsOf(const Attempt &a, const QList<qint64> &testKeys)
 {
-    const qsizetype n = keys.size();
-    return a.questionKeys == keys && a.layouts.size() == n && a.chosen.size() == n && a.shown.size() == n
-        && a.currentQuestion >= 1 && a.currentQuestion <= n;
+    const qsizetype n = a.questionKeys.size();
+    if (n == 0 || a.layouts.size() != n || a.chosen.size() != n || a.shown.size() != n || a.currentQuestion < 1
+        || a.currentQuestion > n)
+        return {};
+    QList<int> rows;
+    for (const qint64 key : a.questionKeys) {
+        const qsizetype row = testKeys.indexOf(key);
+        if (row < 0 || rows.contains(static_cast<int>(row)))
+            return {};
+        rows << static_cast<int>(row);
+    }
+    return rows;
 }
 
 } // namespace
@@ -43,7 +55,8 @@ bool TForm4::takeEarlierAttempt()
     Dialogs &dialogs = m_context.dialogs;
     const std::optional<Attempt> earlier = m_context.attempts.findUnfinished(
         m_rzEdit1->text(), m_rzComboBox4->currentText(), s.chosenSubject, s.chosenTopic);
-    if (earlier && !fitsTest(*earlier, s.questionKeys)) {
+    const QList<int> earlierRows = earlier ? rowsOf(*earlier, s.testKeys) : QList<int>();
+    if (earlier && earlierRows.isEmpty()) {
         m_context.attempts.discard(earlier->id);
         dialogs.information(QStringLiteral("Тест «%1» изменился с тех пор, как вы его начали. "
                                            "Начатая попытка удалена, тест начинается заново.")
@@ -59,6 +72,9 @@ bool TForm4::takeEarlierAttempt()
         if (choice < 0)
             return false;
         if (choice == 0) {
+            s.resetTables(static_cast<int>(earlierRows.size()));
+            s.questionRows = earlierRows;
+            s.questionKeys = earlier->questionKeys;
             s.attempt = *earlier;
             fillTable(s.answerLayout, earlier->layouts);
             fillTable(s.chosenAnswer, earlier->chosen);
@@ -76,8 +92,33 @@ bool TForm4::takeEarlierAttempt()
 void TForm4::beginNewAttempt()
 {
     TestState &s = m_state;
-    for (int i = 1; i <= s.questionCount; ++i)
-        s.answerLayout[static_cast<size_t>(i)] = static_cast<int>(m_context.random.draw(kAnswerLayouts));
+    const int total = static_cast<int>(s.testKeys.size());
+    QList<int> layouts;
+    for (int i = 0; i < total; ++i)
+        layouts << static_cast<int>(m_context.random.draw(kAnswerLayouts));
+    // The questions asked and their order are drawn after the layouts, so a test without these
+    // conditions draws exactly as before.
+    QList<int> rows;
+    for (int r = 0; r < total; ++r)
+        rows << r;
+    const int wanted = s.settings.drawCount;
+    const bool draws = wanted > 0 && wanted < total;
+    if (draws || s.settings.shuffle) {
+        for (int i = total - 1; i > 0; --i)
+            rows.swapItemsAt(i, static_cast<int>(m_context.random.draw(static_cast<std::uint32_t>(i + 1))));
+        if (draws)
+            rows.resize(wanted);
+        if (!s.settings.shuffle)
+            std::sort(rows.begin(), rows.end());
+    }
+    s.resetTables(static_cast<int>(rows.size()));
+    s.questionRows = rows;
+    s.questionKeys.clear();
+    for (int i = 0; i < rows.size(); ++i) {
+        s.answerLayout[static_cast<size_t>(i) + 1] = layouts.at(rows.at(i));
+        s.questionKeys << s.testKeys.at(rows.at(i));
+    }
+    s.currentQuestion = 1;
     Attempt a;
     a.id = newAttemptId();
     a.pupil = m_rzEdit1->text();
@@ -102,6 +143,7 @@ void TForm4::keepAttempt()
     a.chosen = listOf(s.chosenAnswer);
     a.shown = listOf(s.correctPosition);
     a.currentQuestion = s.currentQuestion;
+    a.usedSeconds = elapsedSeconds();
     a.savedAt = m_context.clock().toUTC();
     m_context.attempts.keep(a);
 }
@@ -116,7 +158,7 @@ FinishedAttempt TForm4::finishedAttempt() const
         const int position = s.chosenAnswer[q];
         AnswerRecord answer;
         answer.questionKey = s.questionKeys.value(i - 1);
-        answer.number = i;
+        answer.number = s.questionRows.value(i - 1, i - 1) + 1;
         answer.position = i;
         // The column shown at the chosen place: "otvetK" gives the original answer K.
         answer.chosen = position >= 1 && position <= 4

@@ -25,9 +25,14 @@ void TForm4::sButton1Click()
     Dialogs &dialogs = m_context.dialogs;
 
     FinishedAttempt finished = finishedAttempt();
-    const ScoredAnswers scored = scoreAnswers(s.chosenAnswer, s.correctPosition);
+    QList<int> numbers;
+    for (const int row : s.questionRows)
+        numbers << row + 1;
+    const ScoredAnswers scored = scoreAnswers(s.chosenAnswer, s.correctPosition, numbers);
     s.correctCount += scored.correctCount;
     s.report << scored.lines;
+    s.report << s.attempt.events;
+    stopExamConditions();
     std::fill(s.chosenAnswer.begin(), s.chosenAnswer.end(), 0);
     std::fill(s.correctPosition.begin(), s.correctPosition.end(), 0);
     s.scorePercent = scorePercent(s.correctCount, s.questionCount);

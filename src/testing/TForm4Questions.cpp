@@ -46,7 +46,7 @@ void TForm4::ShowCurrentQuestion()
 
 void TForm4::moveTo(int question)
 {
-    m_context.ADOklassy.setCurrentRow(question - 1);
+    m_context.ADOklassy.setCurrentRow(m_state.questionRows.value(question - 1, question - 1));
     m_state.currentQuestion = question;
     m_sLabel1->setText(QString::number(question));
     ShowCurrentQuestion();
@@ -57,7 +57,7 @@ void TForm4::moveTo(int question)
 
 void TForm4::tudaClick()
 {
-    if (m_state.currentQuestion <= 1)
+    if (m_state.currentQuestion <= 1 || !m_state.settings.allowBack)
         return;
     moveTo(m_state.currentQuestion - 1);
 }
@@ -145,7 +145,7 @@ void TForm4::chooseByKey(int position)
 
 void TForm4::setAnsweringEnabled(bool enabled)
 {
-    m_tuda->setEnabled(enabled);
+    m_tuda->setEnabled(enabled && m_state.settings.allowBack);
     m_suda->setEnabled(enabled);
     for (QRadioButton *rb : m_rb)
         rb->setEnabled(enabled);

@@ -8,6 +8,7 @@
 #include "data/QueryModel.h"
 
 #include <QButtonGroup>
+#include <QTimer>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -231,6 +232,15 @@ void TForm4::buildTestScreen()
     m_rzbutton2->setObjectName(QStringLiteral("rzbutton2"));
     m_rzbutton2->setMinimumWidth(180);
 
+    m_timeLeft = new QLabel(row);
+    m_timeLeft->setObjectName(QStringLiteral("timeLeft"));
+    m_timeLeft->setMinimumWidth(190);
+    m_timeLeft->hide();
+    m_clock = new QTimer(this);
+    m_clock->setObjectName(QStringLiteral("timeLimitClock"));
+    m_clock->setInterval(1000);
+    connectGuarded(m_context, m_clock, &QTimer::timeout, this, &TForm4::tickClock);
+
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(48, 2, 20, 6);
     rowLayout->setSpacing(6);
@@ -241,6 +251,7 @@ void TForm4::buildTestScreen()
     rowLayout->addWidget(sizeLabel);
     rowLayout->addWidget(m_sSpinEdit1);
     rowLayout->addStretch();
+    rowLayout->addWidget(m_timeLeft);
     rowLayout->addWidget(m_rzbutton2);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/AttemptRecord.h"
+#include "data/TestSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,10 @@ struct TestState {
     // The running test as kept after every answer; its id goes with the stored result.
     Attempt attempt;
     QList<qint64> questionKeys;  // the question rows' keys in the order they are asked
+    QList<int> questionRows;     // each asked question's row in the test (0-based), in that order
+    QList<qint64> testKeys;      // the keys of all the test's rows
+    TestSettings settings;       // the test's exam conditions
+    bool timeWarned = false;     // the last minute was announced
 
     // Sizes the per-question tables for `count` questions, all entries 0.
     void resetTables(int count)

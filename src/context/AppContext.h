@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "EditorState.h"
+#include "LoginThrottle.h"
 
 #include "data/Connection.h"
 #include "data/Query.h"
@@ -56,6 +57,7 @@ public:
     QStringList classList;    // ClassList
     AppConfig config;
     bool loggedIn = false;
+    LoginThrottle loginThrottle;  // failed logins in a row, shared by the login and credentials panels
     quint16 topicCount = 0;
     RandomGenerator random;
     // The one clock of the program: every window reads the time here (tests set their own).

@@ -38,7 +38,7 @@ Register unknownLogin("login_unknown_vs_wrong_password", [](const QString &) {
         apass.setActive(false);
     };
     Result r{1e300, 1e300, 0};
-    for (int round = 0; round < 3; ++round) {  // alternated, so that a busy moment of the machine hits both
+    for (int round = 0; round < 5; ++round) {  // alternated, so that a busy moment of the machine hits both
         r.oursMs = std::min(r.oursMs, bestOf(3, [&] { attempt(QStringLiteral("Незнакомец")); }));
         r.rawMs = std::min(r.rawMs, bestOf(3, [&] { attempt(QStringLiteral("Учитель")); }));
     }

@@ -25,7 +25,8 @@ man -w vorkast-admin >/dev/null || fail "man vorkast-admin finds no page"
 echo "== the installed programs run"
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
-vorkast-admin init --tests "$TMP/testy.tsb" --results "$TMP/resultaty.tsb" --demo >/dev/null \
+# The administrator's password through a pipe: init has no default password.
+printf 'package check\n' | vorkast-admin init --tests "$TMP/testy.tsb" --results "$TMP/resultaty.tsb" --demo >/dev/null \
     || fail "vorkast-admin init failed"
 # With no config.ini anywhere the program starts, waits in its first-start dialog, and is ended here.
 status=0

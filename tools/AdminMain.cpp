@@ -1,6 +1,7 @@
 // vorkast-admin: creates the two database files, empty or with sample tests.
 #include "AdminBanks.h"
 #include "DemoDatabase.h"
+#include "PasswordPrompt.h"
 
 #include "data/Connection.h"
 #include "data/DataError.h"
@@ -22,6 +23,15 @@ using namespace vorkast;
 
 namespace {
 
+// The first administrator's password: from the command line (never printed back), else read by
+// readAdminPassword; there is no default password.
+QString adminPassword(const QCommandLineParser &args)
+{
+    if (args.isSet(QStringLiteral("password")))
+        return args.value(QStringLiteral("password"));
+    return readAdminPassword(args.value(QStringLiteral("password-file")));
+}
+
 // The tables of both kinds in one server database, the roles of a lab and a first teacher.
 int initServer(const QCommandLineParser &args)
 {
@@ -30,11 +40,11 @@ int initServer(const QCommandLineParser &args)
     roles.pupil = args.value(QStringLiteral("pupil-role"));
     roles.pupilPassword = args.value(QStringLiteral("pupil-password"));
     roles.admin = args.value(QStringLiteral("admin"));
-    roles.adminPassword = args.value(QStringLiteral("password"));
     if (roles.pupilPassword.isEmpty()) {
         std::fprintf(stderr, "init --server needs --pupil-password (the lab PCs' role password)\n");
         return 2;
     }
+    roles.adminPassword = adminPassword(args);
     createServerDatabase(uri, DatabaseKind::Tests);
     createServerDatabase(uri, DatabaseKind::Results);
     Connection tests(DatabaseKind::Tests);
@@ -67,6 +77,10 @@ int copy(const QCommandLineParser &args)
 
 int init(const QCommandLineParser &args)
 {
+    if (args.isSet(QStringLiteral("password")) && args.isSet(QStringLiteral("password-file"))) {
+        std::fprintf(stderr, "init takes --password or --password-file, not both\n");
+        return 2;
+    }
     if (args.isSet(QStringLiteral("server")))
         return initServer(args);
     const QString testsPath = args.value(QStringLiteral("tests"));
@@ -82,11 +96,11 @@ int init(const QCommandLineParser &args)
         }
     }
     const QString login = args.value(QStringLiteral("admin"));
-    const QString password = args.value(QStringLiteral("password"));
+    const QString password = adminPassword(args);
 
     createDatabases(testsPath, resultsPath, login, password, args.isSet(QStringLiteral("demo")));
-    std::printf("Created %s and %s\nAdministrator login: %s\nAdministrator password: %s\n", qPrintable(testsPath),
-                qPrintable(resultsPath), qPrintable(login), qPrintable(password));
+    std::printf("Created %s and %s\nAdministrator login: %s\n", qPrintable(testsPath), qPrintable(resultsPath),
+                qPrintable(login));
     return 0;
 }
 
@@ -121,8 +135,13 @@ int main(int argc, char *argv[])
         {QStringLiteral("results"), QStringLiteral("Results database file to create."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("admin"), QStringLiteral("Administrator login."), QStringLiteral("LOGIN"),
                       QStringLiteral("admin")});
-    parser.addOption({QStringLiteral("password"), QStringLiteral("Administrator password."), QStringLiteral("PASS"),
-                      QStringLiteral("admin")});
+    parser.addOption({QStringLiteral("password"),
+                      QStringLiteral("Administrator password (without it: --password-file, else asked on the "
+                                     "terminal, else the first line of standard input)."),
+                      QStringLiteral("PASS")});
+    parser.addOption({QStringLiteral("password-file"),
+                      QStringLiteral("Read the administrator password from the first line of FILE."),
+                      QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Add sample tests.")});
     parser.addOption({QStringLiteral("server"), QStringLiteral("init: a PostgreSQL database (postgresql:// URI)."),
                       QStringLiteral("URI")});
@@ -149,9 +168,10 @@ int main(int argc, char *argv[])
         }
     }
     if (command != QLatin1String("init") && !(command == QLatin1String("lists") && positional.size() == 2)) {
-        std::fprintf(stderr, "usage: vorkast-admin init --tests FILE --results FILE [--admin LOGIN --password PASS] "
-                             "[--demo]\n"
-                             "       vorkast-admin init --server URI [--admin LOGIN --password PASS] "
+        std::fprintf(stderr, "usage: vorkast-admin init --tests FILE --results FILE [--admin LOGIN] "
+                             "[--password PASS | --password-file FILE] [--demo]\n"
+                             "       vorkast-admin init --server URI [--admin LOGIN] "
+                             "[--password PASS | --password-file FILE] "
                              "[--pupil-role NAME] --pupil-password PASS [--demo]\n"
                              "       vorkast-admin copy --from-tests A --from-results B --to-tests C --to-results D\n"
                              "       vorkast-admin lists DIR\n");

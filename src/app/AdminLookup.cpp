@@ -2,7 +2,6 @@
 
 #include "data/Query.h"
 #include "data/SqlText.h"
-#include "platform/PasswordHash.h"
 
 namespace vorkast {
 
@@ -12,14 +11,28 @@ void selectAdminRows(Query &apass, const QString &login)
                            {{QStringLiteral("name"), login}});
 }
 
-bool findAdminRow(Query &apass, const QString &login, const QString &password)
+PasswordHash::Check findAdminRow(Query &apass, const QString &login, const QString &password)
 {
+    bool named = false;
+    bool refused = false;
     for (apass.first(); !apass.eof(); apass.next()) {
-        if (apass.text(QStringLiteral("name")) == login
-            && PasswordHash::verify(password, apass.text(QStringLiteral("parol"))))
-            return true;
+        if (apass.text(QStringLiteral("name")) != login)
+            continue;
+        named = true;
+        const PasswordHash::Check check = PasswordHash::check(password, apass.text(QStringLiteral("parol")));
+        if (check == PasswordHash::Check::Match)
+            return check;
+        refused = refused || check == PasswordHash::Check::Refused;
     }
-    return false;
+    if (!named)
+        PasswordHash::check(password, PasswordHash::dummy());
+    return refused ? PasswordHash::Check::Refused : PasswordHash::Check::Mismatch;
+}
+
+QString refusedHashMessage()
+{
+    return QStringLiteral("Пароль этого логина хранится с недопустимо большими параметрами хеширования и не "
+                          "проверяется. Обратитесь к администратору: пароль нужно задать заново.");
 }
 
 void upgradeAdminPassword(Query &apass, const QString &password)

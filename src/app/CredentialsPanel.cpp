@@ -126,13 +126,19 @@ void CredentialsPanel::rzButton6Click()
         changeRolePassword(oldLogin, oldPassword, newLogin, newPassword);
         return;
     }
+    // The old pair is checked as a login is: failed checks make the next one wait.
+    if (const int seconds = m_context.loginThrottle.secondsLeft(m_context.clock())) {
+        m_context.dialogs.information(
+            QStringLiteral("Слишком много неудачных попыток. Повторите через %1 с.").arg(seconds));
+        return;
+    }
     Query &apass = m_context.apass;
     selectAdminRows(apass, oldLogin);
-    bool found = false;
+    PasswordHash::Check check = PasswordHash::Check::Mismatch;
     {
         const BusyCursor busy;  // hashing takes a noticeable moment
-        found = findAdminRow(apass, oldLogin, oldPassword);
-        if (found) {
+        check = findAdminRow(apass, oldLogin, oldPassword);
+        if (check == PasswordHash::Check::Match) {
             apass.edit();
             apass.setValue(QStringLiteral("name"), newLogin);
             apass.setValue(QStringLiteral("parol"), PasswordHash::make(newPassword));
@@ -144,10 +150,14 @@ void CredentialsPanel::rzButton6Click()
             }
         }
     }
-    if (!found) {
-        m_context.dialogs.information(QStringLiteral("Неверный старый логин или пароль."));
+    if (check != PasswordHash::Check::Match) {
+        m_context.loginThrottle.failed(m_context.clock());
+        m_context.dialogs.information(check == PasswordHash::Check::Refused
+                                          ? refusedHashMessage()
+                                          : QStringLiteral("Неверный старый логин или пароль."));
         return;
     }
+    m_context.loginThrottle.succeeded();
     changed();
 }
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vorkast {
@@ -30,6 +31,9 @@ QLineEdit *newEdit(const char *name, QWidget *parent)
     return edit;
 }
 
+const QString kLogIn = QStringLiteral("Войти");
+const QString kWrongPair = QStringLiteral("Логин или Пароль неправильный, введите заново");
+
 } // namespace
 
 LoginPanel::LoginPanel(AppContext &context, QWidget *parent)
@@ -41,7 +45,8 @@ LoginPanel::LoginPanel(AppContext &context, QWidget *parent)
     , m_rzedit1(newEdit("rzedit1", this))
     , m_rzEdit2(newEdit("rzEdit2", this))
     , m_sButton1(new QPushButton(QStringLiteral("Закрыть"), this))
-    , m_sButton2(new QPushButton(QStringLiteral("Войти"), this))
+    , m_sButton2(new QPushButton(kLogIn, this))
+    , m_waitTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("rzpanel1"));
     setProperty("panel", true);
@@ -98,6 +103,11 @@ LoginPanel::LoginPanel(AppContext &context, QWidget *parent)
     // Enter in the login box moves on to the password; Enter in the password logs in.
     connect(m_rzedit1, &QLineEdit::returnPressed, m_rzEdit2, qOverload<>(&QWidget::setFocus));
     connect(m_rzEdit2, &QLineEdit::returnPressed, m_sButton2, &QPushButton::click);
+    // The wait is counted down by the second and looked at again whenever the user types.
+    m_waitTimer->setInterval(1000);
+    connect(m_waitTimer, &QTimer::timeout, this, &LoginPanel::updateWait);
+    for (QLineEdit *edit : {m_rzedit1, m_rzEdit2})
+        connect(edit, &QLineEdit::textEdited, this, &LoginPanel::updateWait);
     hide();
 }
 
@@ -106,6 +116,20 @@ void LoginPanel::showPanel()
     show();
     raise();
     m_rzedit1->setFocus();
+    updateWait();
+    PasswordHash::dummy();  // made now, so that the first unknown login takes no longer than others
+}
+
+bool LoginPanel::updateWait()
+{
+    const int seconds = m_context.loginThrottle.secondsLeft(m_context.clock());
+    m_sButton2->setEnabled(seconds == 0);
+    m_sButton2->setText(seconds == 0 ? kLogIn : QStringLiteral("Повторите через %1 с").arg(seconds));
+    if (seconds == 0)
+        m_waitTimer->stop();
+    else if (!m_waitTimer->isActive())
+        m_waitTimer->start();
+    return seconds > 0;
 }
 
 void LoginPanel::sButton1Click()
@@ -115,6 +139,8 @@ void LoginPanel::sButton1Click()
 
 void LoginPanel::sButton2Click()
 {
+    if (updateWait())
+        return;
     if (onServer(m_context)) {
         signInAsRole();
         return;
@@ -129,29 +155,32 @@ void LoginPanel::sButton2Click()
         m_context.dialogs.information(QStringLiteral("Заполните Логин и Пароль!"));
         return;
     }
-    bool found = false;
+    PasswordHash::Check check = PasswordHash::Check::Mismatch;
     {
         const BusyCursor busy;  // checking a password hash takes a noticeable moment
-        found = findAdminRow(apass, login, password);
+        check = findAdminRow(apass, login, password);
     }
-    if (!found) {
-        refuse();
+    if (check != PasswordHash::Check::Match) {
+        refuse(check == PasswordHash::Check::Refused ? refusedHashMessage() : kWrongPair);
         return;
     }
     accept();
     upgradeAdminPassword(apass, password);
 }
 
-void LoginPanel::refuse()
+void LoginPanel::refuse(const QString &message)
 {
-    m_context.dialogs.information(QStringLiteral("Логин или Пароль неправильный, введите заново"));
+    m_context.loginThrottle.failed(m_context.clock());
+    m_context.dialogs.information(message);
     m_rzedit1->clear();
     m_rzEdit2->clear();
     m_rzedit1->setFocus();
+    updateWait();
 }
 
 void LoginPanel::accept()
 {
+    m_context.loginThrottle.succeeded();
     emit loginAccepted();
     hide();
     m_rzedit1->clear();
@@ -176,7 +205,7 @@ void LoginPanel::signInAsRole()
             signInOnServer(m_context, login, password);
     }
     if (!known) {
-        refuse();
+        refuse(kWrongPair);
         return;
     }
     accept();

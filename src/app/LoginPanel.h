@@ -5,6 +5,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace vorkast {
 
@@ -28,7 +29,10 @@ signals:
 
 private:
     void signInAsRole();
-    void refuse();  // a wrong pair: the message, both boxes emptied
+    // Disables "Войти" with the seconds left while failed attempts make the next one wait;
+    // true while it has to wait.
+    bool updateWait();
+    void refuse(const QString &message);  // a wrong pair: the message, both boxes emptied
     void accept();  // logged in: the panel closes and the menus unlock
 
     AppContext &m_context;
@@ -39,6 +43,7 @@ private:
     QLineEdit *m_rzEdit2;     // password box
     QPushButton *m_sButton1;  // "Закрыть"
     QPushButton *m_sButton2;  // "Войти"
+    QTimer *m_waitTimer;      // counts the wait down on the button
 };
 
 } // namespace vorkast

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "AttemptKeeper.h"
 #include "EditorState.h"
+#include "LoginThrottle.h"
 
 #include "data/Connection.h"
 #include "data/Query.h"
@@ -60,6 +61,7 @@ public:
     QStringList classList;    // ClassList
     AppConfig config;
     bool loggedIn = false;
+    LoginThrottle loginThrottle;  // failed logins in a row, shared by the login and credentials panels
     quint16 topicCount = 0;
     RandomGenerator random;
     // The one clock of the program: every window reads the time here (tests set their own).

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPasswordDigestor>
 #include <QPushButton>
 #include <QtTest>
 
@@ -24,6 +25,20 @@ const QString kWrongOld = QStringLiteral("Неверный старый логи
 const QString kChanged = QStringLiteral(
     "Логин и пароль изменены. Не забудьте их. \rЕсли Вы забыли Логин-Пароль, зайдите на сайт Pelmark в раздел "
     "Вопрос-Ответ. ");
+
+const QString kRefusedHash = QStringLiteral(
+    "Пароль этого логина хранится с недопустимо большими параметрами хеширования и не проверяется. Обратитесь к "
+    "администратору: пароль нужно задать заново.");
+
+// A row as the program wrote it before Argon2id: PBKDF2-HMAC-SHA256, 100000 rounds.
+QString pbkdf2Row(const QString &password)
+{
+    const QByteArray salt("0123456789abcdef");
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
+                                                              100000, 32);
+    return QStringLiteral("pbkdf2-sha256$100000$%1$%2").arg(QString::fromLatin1(salt.toBase64()),
+                                                             QString::fromLatin1(key.toBase64()));
+}
 
 const char *const kUnlocked[] = {"N7", "N5", "N10", "N12", "N15", "testymdb1", "N14"};
 
@@ -192,20 +207,29 @@ private slots:
         QVERIFY(fx.context().loggedIn);
     }
 
-    void plainTextPasswordIsReplacedByAHash()
+    // Rows written before Argon2id log in once more and are then replaced by an Argon2id hash.
+    void olderRowsAreReplacedByArgon2id_data()
     {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain text") << QStringLiteral("Пароль");
+        QTest::newRow("pbkdf2") << pbkdf2Row(QStringLiteral("Пароль"));
+    }
+    void olderRowsAreReplacedByArgon2id()
+    {
+        QFETCH(QString, stored);
         Program p(false);
-        p.fx.addAdmin(QStringLiteral("Учитель"), QStringLiteral("Пароль"));
+        p.fx.addAdmin(QStringLiteral("Учитель"), stored);
         p.login(QStringLiteral("Учитель"), QStringLiteral("пароль"));  // plain text still compared exactly
         QCOMPARE(p.fx.dialogs.informations(), QStringList{kWrongPair});
-        QCOMPARE(p.passRows(), QVariantList{QStringLiteral("Учитель|Пароль")});
+        QCOMPARE(p.passRows(), QVariantList{QStringLiteral("Учитель|") + stored});
 
         p.login(QStringLiteral("Учитель"), QStringLiteral("Пароль"));
         QVERIFY(p.fx.context().loggedIn);
-        const QString stored = p.fx.column(DatabaseKind::Results, QStringLiteral("SELECT parol FROM pass")).value(0).toString();
-        QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$")));
-        QVERIFY(PasswordHash::verify(QStringLiteral("Пароль"), stored));
-        QVERIFY(!PasswordHash::verify(QStringLiteral("пароль"), stored));
+        const QString rehashed = p.fx.column(DatabaseKind::Results, QStringLiteral("SELECT parol FROM pass")).value(0).toString();
+        QVERIFY2(rehashed.startsWith(QStringLiteral("$argon2id$")), qPrintable(rehashed));
+        QVERIFY(!PasswordHash::needsUpgrade(rehashed));
+        QVERIFY(PasswordHash::verify(QStringLiteral("Пароль"), rehashed));
+        QVERIFY(!PasswordHash::verify(QStringLiteral("пароль"), rehashed));
 
         // The next run logs in against the hash.
         p.fx.app.reset();
@@ -215,6 +239,92 @@ private slots:
         p.login(QStringLiteral("Учитель"), QStringLiteral("Пароль"));
         QVERIFY(p.fx.dialogs.calls.isEmpty());
         QVERIFY(p.fx.context().loggedIn);
+    }
+
+    // A hand-made row whose hash would take minutes is refused with its own message, not computed;
+    // the row stays as it was.
+    void absurdHashRefused()
+    {
+        Program p(false);
+        const QString absurd = QStringLiteral(
+            "$argon2id$v=19$m=4194304,t=100,p=1$MDEyMzQ1Njc4OWFiY2RlZg$aSJ0SnBDpZ021ZIsMiimtyRvkbEth0BidFJeVTQuqJw");
+        p.fx.addAdmin(QStringLiteral("Учитель"), absurd);
+        p.login(QStringLiteral("Учитель"), QStringLiteral("Пароль"));
+        QCOMPARE(p.fx.dialogs.informations(), QStringList{kRefusedHash});
+        QVERIFY(!p.fx.context().loggedIn);
+        QCOMPARE(p.passRows(), QVariantList{QStringLiteral("Учитель|") + absurd});
+
+        p.fx.dialogs.clear();
+        p.form->N13Click();
+        p.changeCredentials(QStringLiteral("Учитель"), QStringLiteral("Пароль"), QStringLiteral("x"), QStringLiteral("y"));
+        QCOMPARE(p.fx.dialogs.informations(), QStringList{kRefusedHash});
+        QCOMPARE(p.passRows(), QVariantList{QStringLiteral("Учитель|") + absurd});
+    }
+
+    // Five failures in a row are free; then each attempt waits 1, 2, 4 … s after the last failure
+    // (at most 30 s), counted down on the disabled button. A success starts afresh.
+    void failuresInARowMakeTheNextAttemptWait()
+    {
+        Program p;
+        QDateTime now(QDate(2026, 5, 20), QTime(9, 0));
+        p.fx.context().clock = [&now] { return now; };
+        p.form->N6Click();
+        auto *button = p.w<QPushButton>("sButton2");
+        const QStringList logins{"Admin", "Teacher", "Admin", "admin", "Admin"};  // unknown logins count too
+        for (const QString &login : logins) {
+            QVERIFY(button->isEnabled());
+            p.login(login, QStringLiteral("wrong"));
+        }
+        QCOMPARE(p.fx.dialogs.informations(), QStringList(5, kWrongPair));
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->text(), QStringLiteral("Повторите через 1 с"));
+
+        // Enter in the password box does nothing while the button waits, the right password included.
+        p.fx.dialogs.clear();
+        p.type("rzedit1", QStringLiteral("Admin"));
+        p.type("rzEdit2", QStringLiteral("Secret"));
+        QTest::keyClick(p.edit("rzEdit2"), Qt::Key_Return);
+        QVERIFY(p.fx.dialogs.calls.isEmpty());
+        QVERIFY(!p.fx.context().loggedIn);
+
+        // The wait is looked at again when the user types.
+        const int waits[] = {2, 4, 8, 16, 30, 30};
+        int previous = 1;
+        for (const int wait : waits) {
+            now = now.addMSecs(previous * 1000 - 1);
+            p.type("rzEdit2", QStringLiteral("wrong"));
+            QCOMPARE(button->text(), QStringLiteral("Повторите через 1 с"));
+            QVERIFY(!button->isEnabled());
+            now = now.addMSecs(1);
+            p.type("rzEdit2", QStringLiteral("wrong"));
+            QVERIFY(button->isEnabled());
+            QCOMPARE(button->text(), QStringLiteral("Войти"));
+            p.login(QStringLiteral("Admin"), QStringLiteral("wrong"));
+            QCOMPARE(button->text(), QStringLiteral("Повторите через %1 с").arg(wait));
+            previous = wait;
+        }
+
+        // The credentials panel's check waits as well.
+        p.fx.dialogs.clear();
+        p.form->N13Click();
+        p.changeCredentials(QStringLiteral("Admin"), QStringLiteral("Secret"), QStringLiteral("x"), QStringLiteral("y"));
+        QCOMPARE(p.fx.dialogs.informations(),
+                 QStringList{QStringLiteral("Слишком много неудачных попыток. Повторите через 30 с.")});
+        QCOMPARE(p.passRows().size(), 1);
+        QVERIFY(p.passRows().value(0).toString().startsWith(QStringLiteral("Admin|")));
+
+        // The countdown, then the right pair logs in and the count starts again.
+        p.fx.dialogs.clear();
+        p.form->N6Click();
+        now = now.addSecs(30);
+        p.login(QStringLiteral("Admin"), QStringLiteral("Secret"));
+        QVERIFY(p.fx.dialogs.calls.isEmpty());
+        QVERIFY(p.fx.context().loggedIn);
+        QCOMPARE(button->text(), QStringLiteral("Войти"));
+        p.form->N6Click();  // logged in: the panel stays shut; fail from it directly
+        for (int i = 0; i < 4; ++i)
+            p.login(QStringLiteral("Admin"), QStringLiteral("wrong"));
+        QVERIFY(button->isEnabled());
     }
 
     void credentialsChange()

@@ -1,5 +1,7 @@
 #include "RtfDocumentBuilder.h"
 
+#include "RtfKeptPicture.h"
+
 #include <QImage>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -113,7 +115,8 @@ void DocumentBuilder::endParagraph(const QTextBlockFormat &format)
     m_paragraphPending = true;
 }
 
-void DocumentBuilder::insertImage(const QImage &image, const QString &name, double width, double height)
+void DocumentBuilder::insertImage(const QImage &image, const QString &name, double width, double height,
+                                  const QByteArray &original)
 {
     flushText();
     openPendingParagraph();
@@ -122,6 +125,8 @@ void DocumentBuilder::insertImage(const QImage &image, const QString &name, doub
     format.setName(name);
     format.setWidth(width);
     format.setHeight(height);
+    if (!original.isEmpty())
+        format.setProperty(kOriginalPictureProperty, original);
     m_cursor.insertImage(format);
     m_blockEmpty = false;
 }

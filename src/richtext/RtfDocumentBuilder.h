@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -41,8 +42,15 @@ public:
     void endParagraph(const QTextBlockFormat &format);
     // True while nothing was added since the last paragraph mark.
     bool paragraphEmpty() const { return m_paragraphPending || (m_blockEmpty && m_text.empty() && !m_highSurrogate); }
-    // Inserts an image shown at `width` x `height` pixels, held as the resource `name`.
-    void insertImage(const QImage &image, const QString &name, double width, double height);
+    // Inserts an image shown at `width` x `height` pixels, held as the resource `name`; a non-empty
+    // `original` is the \pict group it came from, kept for the writer.
+    void insertImage(const QImage &image, const QString &name, double width, double height, const QByteArray &original);
+    // Grows with every character, paragraph and image added.
+    qsizetype length() const
+    {
+        return m_cursor.position() + static_cast<qsizetype>(m_text.size()) + (m_paragraphPending ? 1 : 0)
+            + (m_highSurrogate ? 1 : 0);
+    }
     // Ends the document; `format` applies to a last paragraph that had no paragraph mark.
     void finish(const QTextBlockFormat &format);
 

@@ -28,6 +28,9 @@ class Parser {
 public:
     Parser(std::string_view rtf, QTextDocument &document);
     void run();
+    // Pixels of the pictures shown, and pictures shown as a placeholder.
+    qint64 picturePixels() const { return m_pixelBudgetTotal - m_pixelBudget; }
+    int placeholders() const { return m_placeholders; }
 
 private:
     GroupState &top() { return m_groups.back(); }
@@ -56,7 +59,9 @@ private:
     void finishStyle();
     void finishFont();
     void finishColor();
-    void finishPicture();
+    // Ends the picture; `groupEnd` is the offset just past its group's closing brace, 0 when the
+    // group did not close (the document ended, or another \pict began in the same group).
+    void finishPicture(std::size_t groupEnd);
 
     Tokenizer m_tokens;
     DocumentBuilder m_builder;
@@ -100,6 +105,11 @@ private:
 
     std::optional<Picture> m_picture;
     size_t m_pictureDepth = 0;
+    size_t m_pictureWordStart = 0;     // offset of the \pict word's backslash
+    qsizetype m_pictureBodyLength = 0; // the body's length when the picture began
+    qint64 m_pixelBudgetTotal;
+    qint64 m_pixelBudget;
+    int m_placeholders = 0;
 
     CharState m_formatChars;
     bool m_formatValid = false;   // false after the tables changed: formats must be built anew

@@ -49,8 +49,9 @@ QString decodePlainText(const QByteArray &data)
 
 } // namespace
 
-void read(const QByteArray &rtf, QTextDocument &document)
+ReadReport read(const QByteArray &rtf, QTextDocument &document)
 {
+    ReadReport report;
     const bool undo = document.isUndoRedoEnabled();
     // The undo history of a freshly loaded document is empty; not recording it saves time and memory.
     document.setUndoRedoEnabled(false);
@@ -61,6 +62,8 @@ void read(const QByteArray &rtf, QTextDocument &document)
             detail::Parser parser(std::string_view(rtf.constData() + start, static_cast<size_t>(rtf.size() - start)),
                                   document);
             parser.run();
+            report.picturePixels = parser.picturePixels();
+            report.placeholders = parser.placeholders();
         } else if (start < rtf.size()) {
             document.setPlainText(decodePlainText(rtf));
         }
@@ -68,6 +71,7 @@ void read(const QByteArray &rtf, QTextDocument &document)
         // Out of memory on a huge document: keep what was read so far.
     }
     document.setUndoRedoEnabled(undo);
+    return report;
 }
 
 } // namespace vorkast::rtf

@@ -97,6 +97,7 @@ bool isSelfContainedPicture(std::string_view group)
             case Word::ShpPict:
             case Word::UnicodeAlternatives:
             case Word::UnicodeDest:
+            case Word::SkipDestination:
                 return false;
             default:
                 break;
@@ -131,7 +132,7 @@ void Parser::run()
         switch (token.kind) {
         case TokenKind::End:
             if (m_picture)
-                finishPicture(0);
+                finishPicture(PictureEnd::DocumentEnd);
             finishFont();
             m_builder.finish(toBlockFormat(top().para));
             return;
@@ -215,7 +216,7 @@ void Parser::closeGroup()
     if (m_groups.size() <= 1)
         return;   // an extra closing brace
     if (m_picture && m_groups.size() == m_pictureDepth)
-        finishPicture(m_tokens.position());
+        finishPicture(PictureEnd::Closed);
     if (top().destination == Destination::FontTable)
         finishFont();
     if (top().destination == Destination::StyleSheet)
@@ -228,10 +229,14 @@ void Parser::skipCurrentGroup()
     m_tokens.skipGroup();
     m_starPending = false;
     m_stylePending = false;
-    if (m_overflowDepth > 0)
+    if (m_overflowDepth > 0) {
         --m_overflowDepth;
-    else if (m_groups.size() > 1)
+    } else if (m_groups.size() > 1) {
+        // The picture whose group this was ends here, not at some later \pict.
+        if (m_picture && m_groups.size() == m_pictureDepth)
+            finishPicture(PictureEnd::CutShort);
         m_groups.pop_back();
+    }
 }
 
 void Parser::handleWord(const Token &token)
@@ -331,7 +336,7 @@ bool Parser::handleDestinationWord(Word word, const Token &token)
         return true;
     case Word::Pict:
         if (m_picture)
-            finishPicture(0);
+            finishPicture(PictureEnd::CutShort);
         m_picture.emplace();
         m_pictureDepth = m_groups.size();
         m_pictureWordStart = m_tokens.data().rfind('\\', m_tokens.position() - 1);
@@ -769,7 +774,7 @@ void Parser::finishColor()
     m_formatValid = false;
 }
 
-void Parser::finishPicture(std::size_t groupEnd)
+void Parser::finishPicture(PictureEnd how)
 {
     const Picture picture = std::move(*m_picture);
     m_picture.reset();
@@ -786,14 +791,15 @@ void Parser::finishPicture(std::size_t groupEnd)
     // Words before \pict in its group (text already shown) are left out. A group that put text in
     // the body while it was read would show that text twice, so it is not kept.
     QByteArray original;
-    if ((!decoded.fileInName || decoded.image.isNull()) && m_builder.length() == m_pictureBodyLength) {
+    if ((!decoded.fileInName || decoded.image.isNull()) && how != PictureEnd::CutShort
+        && m_builder.length() == m_pictureBodyLength) {
         const std::string_view data = m_tokens.data();
         const size_t start = m_groups[depth - 1].start;
         const size_t word = m_pictureWordStart;
-        const size_t end = groupEnd > 0 ? groupEnd : data.size();
+        const size_t end = how == PictureEnd::Closed ? m_tokens.position() : data.size();
         if (start < word && word < end && end <= data.size() && data[start] == '{') {
             original = QByteArray(data.data() + start, 1) + QByteArray(data.data() + word, static_cast<qsizetype>(end - word));
-            if (groupEnd == 0)
+            if (how == PictureEnd::DocumentEnd)
                 original += '}';
             if (!isSelfContainedPicture(std::string_view(original.constData(), static_cast<size_t>(original.size()))))
                 original.clear();

@@ -59,9 +59,10 @@ private:
     void finishStyle();
     void finishFont();
     void finishColor();
-    // Ends the picture; `groupEnd` is the offset just past its group's closing brace, 0 when the
-    // group did not close (the document ended, or another \pict began in the same group).
-    void finishPicture(std::size_t groupEnd);
+    // How a picture's group ended: at its closing brace, at the end of the document, or cut short
+    // (another \pict in the same group, a destination word skipping the rest of the group).
+    enum class PictureEnd : std::uint8_t { Closed, DocumentEnd, CutShort };
+    void finishPicture(PictureEnd how);
 
     Tokenizer m_tokens;
     DocumentBuilder m_builder;

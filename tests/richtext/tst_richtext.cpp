@@ -575,6 +575,8 @@ void TestRichText::malformedInputKeepsText_data()
     QTest::newRow("negative binary length") << QByteArray("{\\rtf1 a\\bin-5 xy}") << QStringLiteral("axy");
     QTest::newRow("picture data after an inner picture ended") << QByteArray("\\pict{\\pict}60 \\pngblip 61") << QString();
     QTest::newRow("truncated picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e47") << QStringLiteral("a\uFFFC");
+    QTest::newRow("picture cut short by a skipped destination")
+        << QByteArray("{\\rtf1 a{\\pict\\emfblip 00\\pgdsctbl x}b{\\pict\\emfblip 01}c}") << QStringLiteral("a\uFFFCb\uFFFCc");
     QTest::newRow("huge skip count") << QByteArray("{\\rtf1\\uc99999999\\u1072 abc}") << QStringLiteral("а");
     QTest::newRow("skip ends at a group") << QByteArray("{\\rtf1\\uc5\\u1072 a}b}") << QStringLiteral("аb");
     QTest::newRow("lone surrogates") << QByteArray("{\\rtf1\\u-10179?x\\u-8704?y}") << QStringLiteral("\uFFFDx\uFFFDy");

@@ -184,13 +184,17 @@ Result measureHostile(const char *name, const QByteArray &rtf, int perRound)
     return r;
 }
 
-// Reading, then laying the document out at a question box's width as the box does.
+// Reading, then laying the document out at a question box's width, wrapping as the box does
+// (at word boundaries, anywhere in a word too long for a line).
 Result measureLayout(const char *name, const QByteArray &rtf)
 {
     Result r;
     r.oursMs = bestOf(3, [&] {
         QTextDocument doc;
         rtf::read(rtf, doc);
+        QTextOption option = doc.defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        doc.setDefaultTextOption(option);
         doc.setTextWidth(600);
         doc.documentLayout()->documentSize();
     });
@@ -220,6 +224,10 @@ Register readPictureBomb("rtf_read_picture_bomb",
                          [](const QString &) { return measureHostile("rtf_read_picture_bomb", pictureBombs(), 1); });
 Register readMillionPar("rtf_read_million_par", [](const QString &) {
     return measureHostile("rtf_read_million_par", "{\\rtf1\\ansi " + QByteArray("\\par").repeated(1000000) + "}", 1);
+});
+// A tenth of the paragraphs: a tenth of the time when reading is linear.
+Register readTenthMillionPar("rtf_read_100k_par", [](const QString &) {
+    return measureHostile("rtf_read_100k_par", "{\\rtf1\\ansi " + QByteArray("\\par").repeated(100000) + "}", 10);
 });
 Register readLongLine("rtf_read_long_line", [](const QString &) { return measureHostile("rtf_read_long_line", longLine(), 1); });
 Register layoutLongLine("rtf_layout_long_line",

@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,7 @@ public:
 private:
     void appendSurrogate(char16_t c);
     void flushText();
+    void insertRun(size_t from, size_t to);
     void openPendingParagraph();
 
     QTextDocument &m_document;
@@ -67,6 +69,7 @@ private:
     bool m_paragraphPending = false;
     bool m_blockEmpty = true;
     bool m_editing = true;
+    int m_unbroken = 0;   // characters since the last place a line can break
 };
 
 } // namespace vorkast::rtf::detail

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace vorkast;
@@ -759,8 +760,24 @@ void TestRichText::hostileTextIsReadWhole()
     rtf::read(fixture(QStringLiteral("bombs/many-paragraphs.rtf")), doc);
     QCOMPARE(doc.blockCount(), 15001);
     QCOMPARE(doc.lastBlock().text(), QStringLiteral("end"));
+    // A line without a place to break gets an invisible break every few hundred characters (Qt
+    // would lay it out in time growing with the square of its length); saving leaves them out.
     rtf::read(fixture(QStringLiteral("bombs/long-line.rtf")), doc);
-    QCOMPARE(textOf(doc), QString(60000, QLatin1Char('x')));
+    const QString text = textOf(doc);
+    QCOMPARE(QString(text).remove(QChar(0x200B)), QString(60000, QLatin1Char('x')));
+    const QStringList runs = text.split(QChar(0x200B));
+    QVERIFY(runs.size() > 100);
+    QVERIFY(std::all_of(runs.begin(), runs.end(), [](const QString &run) { return run.size() <= 500; }));
+    const QByteArray written = rtf::write(doc);
+    QVERIFY(written.contains(QByteArray(60000, 'x')));
+    QVERIFY(!written.contains("\\u8203"));
+    // Ordinary text, a space now and then, and a zero-width space of the text's own stay as they are.
+    const QString ordinary = QString(QStringLiteral("слово ")).repeated(200) + QStringLiteral("a\u200Bb");
+    QTextDocument plain;
+    plain.setPlainText(ordinary);
+    rtf::read(rtf::write(plain), doc);
+    QCOMPARE(textOf(doc), ordinary);
+    QVERIFY(rtf::write(doc).contains("\\u8203"));
 }
 
 void TestRichText::metafileBitmapIsShown_data()

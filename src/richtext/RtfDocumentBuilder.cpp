@@ -129,7 +129,9 @@ void DocumentBuilder::openPendingParagraph()
 {
     if (!m_paragraphPending)
         return;
-    m_cursor.insertBlock(QTextBlockFormat(), m_format);
+    m_cursor.insertBlock(m_lastBlockFormat, m_format);
+    m_openedBlockFormat = m_lastBlockFormat;
+    m_openedCharFormat = m_format;
     m_paragraphPending = false;
     m_unbroken = 0;
     m_blockEmpty = true;
@@ -139,9 +141,11 @@ void DocumentBuilder::endParagraph(const QTextBlockFormat &format)
 {
     flushText();
     openPendingParagraph();
-    m_cursor.setBlockFormat(format);
+    if (format != m_openedBlockFormat)
+        m_cursor.setBlockFormat(format);
+    m_lastBlockFormat = format;
     // An empty paragraph keeps the size of its mark, so empty lines keep their height.
-    if (m_blockEmpty)
+    if (m_blockEmpty && m_format != m_openedCharFormat)
         m_cursor.setBlockCharFormat(m_format);
     m_paragraphPending = true;
 }

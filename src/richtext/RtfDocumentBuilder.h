@@ -70,6 +70,11 @@ private:
     bool m_blockEmpty = true;
     bool m_editing = true;
     int m_unbroken = 0;   // characters since the last place a line can break
+    // The formats the current paragraph was opened with (those of the paragraph before), so that
+    // a run of paragraphs alike is not given the same formats once more at each mark.
+    QTextBlockFormat m_lastBlockFormat;
+    QTextBlockFormat m_openedBlockFormat;
+    QTextCharFormat m_openedCharFormat;
 };
 
 } // namespace vorkast::rtf::detail

@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "CodePageTables.h"
+#include "RtfDocumentBuilder.h"
 #include "RtfParser.h"
 
 #include <QStringDecoder>
@@ -65,7 +66,20 @@ ReadReport read(const QByteArray &rtf, QTextDocument &document)
             report.picturePixels = parser.picturePixels();
             report.placeholders = parser.placeholders();
         } else if (start < rtf.size()) {
-            document.setPlainText(decodePlainText(rtf));
+            // Line by line through the builder, as RTF text goes: paragraphs, and breaks in
+            // overlong lines, come out as they do when the text is written and read again.
+            const QString text = decodePlainText(rtf);
+            detail::DocumentBuilder builder(document);
+            qsizetype from = 0;
+            for (qsizetype i = 0; i <= text.size(); ++i) {
+                if (i < text.size() && text[i] != QLatin1Char('\n'))
+                    continue;
+                builder.appendText(QStringView(text).mid(from, i - from));
+                if (i < text.size())
+                    builder.endParagraph(QTextBlockFormat());
+                from = i + 1;
+            }
+            builder.finish(QTextBlockFormat());
         }
     } catch (...) {
         // Out of memory on a huge document: keep what was read so far.

@@ -586,6 +586,10 @@ void TestRichText::malformedInputKeepsText_data()
     QTest::newRow("NULs and control bytes") << QByteArray("{\\rtf1 a\0b\x01\x1f c}", 15) << QStringLiteral("ab c");
     QTest::newRow("no header") << QByteArray("{\\b bold} plain\\par next") << QStringLiteral("bold plain\nnext");
     QTest::newRow("plain UTF-8 text") << QByteArray("Просто текст\r\nвторая строка") << QStringLiteral("Просто текст\nвторая строка");
+    QTest::newRow("plain text ending in a line break") << QByteArray("ab\r\n\r\ncd\n") << QStringLiteral("ab\n\ncd");
+    QTest::newRow("plain text, a line without blanks")
+        << QByteArray(1200, 'x') << QString(500, QLatin1Char('x')) + QChar(0x200B) + QString(500, QLatin1Char('x')) + QChar(0x200B)
+               + QString(200, QLatin1Char('x'));
     QTest::newRow("plain text with control characters") << QByteArray("a\x7f\x01" "b\tc") << QStringLiteral("ab\tc");
     QTest::newRow("plain Windows-1251 text") << QByteArray("\xcf\xf0\xee\xf1\xf2\xee\r\n\xf2\xe5\xea\xf1\xf2")
                                              << QStringLiteral("Просто\nтекст");

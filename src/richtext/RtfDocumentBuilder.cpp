@@ -1,5 +1,8 @@
 #include "RtfDocumentBuilder.h"
 
+#include "RtfFormats.h"
+#include "RtfKeptPicture.h"
+
 #include <QImage>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -11,6 +14,15 @@ namespace vorkast::rtf::detail {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
+constexpr char16_t kZeroWidthSpace = 0x200B;
+// Longest run of characters without a place to break a line that is laid out as it is.
+constexpr int kMaxUnbrokenRun = 500;
+
+// Characters after which (or at which) a line can break.
+bool isBreak(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'-' || c == 0x2028 || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
+}
 
 bool isHighSurrogate(char16_t c)
 {
@@ -88,17 +100,40 @@ void DocumentBuilder::flushText()
     if (m_text.empty())
         return;
     openPendingParagraph();
-    m_cursor.insertText(QString::fromUtf16(m_text.data(), static_cast<qsizetype>(m_text.size())), m_format);
+    size_t start = 0;
+    for (size_t i = 0; i < m_text.size(); ++i) {
+        const char16_t c = m_text[i];
+        if (isBreak(c)) {
+            m_unbroken = 0;
+        } else if (++m_unbroken > kMaxUnbrokenRun && !isLowSurrogate(c)) {
+            insertRun(start, i);
+            QTextCharFormat mark = m_format;
+            mark.setProperty(kInsertedBreakProperty, true);
+            m_cursor.insertText(QString(QChar(kZeroWidthSpace)), mark);
+            start = i;
+            m_unbroken = 1;
+        }
+    }
+    insertRun(start, m_text.size());
     m_text.clear();
     m_blockEmpty = false;
+}
+
+void DocumentBuilder::insertRun(size_t from, size_t to)
+{
+    if (to > from)
+        m_cursor.insertText(QString::fromUtf16(m_text.data() + from, static_cast<qsizetype>(to - from)), m_format);
 }
 
 void DocumentBuilder::openPendingParagraph()
 {
     if (!m_paragraphPending)
         return;
-    m_cursor.insertBlock(QTextBlockFormat(), m_format);
+    m_cursor.insertBlock(m_lastBlockFormat, m_format);
+    m_openedBlockFormat = m_lastBlockFormat;
+    m_openedCharFormat = m_format;
     m_paragraphPending = false;
+    m_unbroken = 0;
     m_blockEmpty = true;
 }
 
@@ -106,14 +141,17 @@ void DocumentBuilder::endParagraph(const QTextBlockFormat &format)
 {
     flushText();
     openPendingParagraph();
-    m_cursor.setBlockFormat(format);
+    if (format != m_openedBlockFormat)
+        m_cursor.setBlockFormat(format);
+    m_lastBlockFormat = format;
     // An empty paragraph keeps the size of its mark, so empty lines keep their height.
-    if (m_blockEmpty)
+    if (m_blockEmpty && m_format != m_openedCharFormat)
         m_cursor.setBlockCharFormat(m_format);
     m_paragraphPending = true;
 }
 
-void DocumentBuilder::insertImage(const QImage &image, const QString &name, double width, double height)
+void DocumentBuilder::insertImage(const QImage &image, const QString &name, double width, double height,
+                                  const QByteArray &original)
 {
     flushText();
     openPendingParagraph();
@@ -122,8 +160,11 @@ void DocumentBuilder::insertImage(const QImage &image, const QString &name, doub
     format.setName(name);
     format.setWidth(width);
     format.setHeight(height);
+    if (!original.isEmpty())
+        format.setProperty(kOriginalPictureProperty, original);
     m_cursor.insertImage(format);
     m_blockEmpty = false;
+    m_unbroken = 0;
 }
 
 void DocumentBuilder::finish(const QTextBlockFormat &format)

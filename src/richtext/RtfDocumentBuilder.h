@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -41,14 +43,22 @@ public:
     void endParagraph(const QTextBlockFormat &format);
     // True while nothing was added since the last paragraph mark.
     bool paragraphEmpty() const { return m_paragraphPending || (m_blockEmpty && m_text.empty() && !m_highSurrogate); }
-    // Inserts an image shown at `width` x `height` pixels, held as the resource `name`.
-    void insertImage(const QImage &image, const QString &name, double width, double height);
+    // Inserts an image shown at `width` x `height` pixels, held as the resource `name`; a non-empty
+    // `original` is the \pict group it came from, kept for the writer.
+    void insertImage(const QImage &image, const QString &name, double width, double height, const QByteArray &original);
+    // Grows with every character, paragraph and image added.
+    qsizetype length() const
+    {
+        return m_cursor.position() + static_cast<qsizetype>(m_text.size()) + (m_paragraphPending ? 1 : 0)
+            + (m_highSurrogate ? 1 : 0);
+    }
     // Ends the document; `format` applies to a last paragraph that had no paragraph mark.
     void finish(const QTextBlockFormat &format);
 
 private:
     void appendSurrogate(char16_t c);
     void flushText();
+    void insertRun(size_t from, size_t to);
     void openPendingParagraph();
 
     QTextDocument &m_document;
@@ -59,6 +69,12 @@ private:
     bool m_paragraphPending = false;
     bool m_blockEmpty = true;
     bool m_editing = true;
+    int m_unbroken = 0;   // characters since the last place a line can break
+    // The formats the current paragraph was opened with (those of the paragraph before), so that
+    // a run of paragraphs alike is not given the same formats once more at each mark.
+    QTextBlockFormat m_lastBlockFormat;
+    QTextBlockFormat m_openedBlockFormat;
+    QTextCharFormat m_openedCharFormat;
 };
 
 } // namespace vorkast::rtf::detail

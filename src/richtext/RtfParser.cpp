@@ -1,6 +1,8 @@
 #include "RtfParser.h"
 
 #include "RtfFormats.h"
+#include "RtfKeptPicture.h"
+#include "RtfReader.h"
 
 #include <QTextDocument>
 
@@ -18,9 +20,6 @@ constexpr int kMaxHalfPoints = 3276;
 constexpr size_t kMaxStyleWords = 256;
 constexpr size_t kFormatCacheSize = 16;
 constexpr int kMaxStyleDepth = 8;
-
-// Shown where a picture cannot be: kinds we do not draw (metafiles) or damaged data.
-const char16_t kPicturePlaceholder[] = u"[рисунок]";
 
 bool isOn(const Token &t)
 {
@@ -47,10 +46,79 @@ QString cleanFamily(QString name)
     return name;
 }
 
+// True when `group` is one \pict group that, written anywhere, reads back as the same picture and
+// nothing else: its matching brace is its last byte, and it holds no words that change the
+// document's tables or code page and no inner groups other than skipped "\*" destinations.
+bool isSelfContainedPicture(std::string_view group)
+{
+    Tokenizer tokens(group);
+    if (tokens.next().kind != TokenKind::GroupStart)
+        return false;
+    bool pictSeen = false;
+    for (;;) {
+        const Token token = tokens.next();
+        switch (token.kind) {
+        case TokenKind::End:
+            return false;
+        case TokenKind::GroupEnd:
+            return pictSeen && tokens.atEnd();
+        case TokenKind::GroupStart: {
+            const Token star = tokens.next();
+            const Token word = tokens.next();
+            if (star.kind != TokenKind::Symbol || star.symbol != '*' || word.kind != TokenKind::Word)
+                return false;
+            const Word w = lookupWord(word.text);
+            if (w == Word::Pict || w == Word::ShpPict || w == Word::UnicodeDest)
+                return false;
+            tokens.skipGroup();
+            break;
+        }
+        case TokenKind::Word:
+            switch (lookupWord(token.text)) {
+            case Word::Pict:
+                if (pictSeen)
+                    return false;
+                pictSeen = true;
+                break;
+            case Word::Bin:
+                if (token.hasParam)
+                    tokens.takeBinary(token.param);
+                break;
+            case Word::Rtf:
+            case Word::Ansi:
+            case Word::Mac:
+            case Word::Pc:
+            case Word::Pca:
+            case Word::AnsiCodePage:
+            case Word::DefaultFont:
+            case Word::FontTable:
+            case Word::StyleSheet:
+            case Word::ColorTable:
+            case Word::ShpPict:
+            case Word::UnicodeAlternatives:
+            case Word::UnicodeDest:
+            case Word::SkipDestination:
+                return false;
+            default:
+                break;
+            }
+            break;
+        case TokenKind::Symbol:
+            // "\*" inside the group, not opening an inner one: deeper in a document it skips the
+            // picture's own group.
+            if (token.symbol == '*')
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 } // namespace
 
 Parser::Parser(std::string_view rtf, QTextDocument &document)
-    : m_tokens(rtf), m_builder(document)
+    : m_tokens(rtf), m_builder(document), m_pixelBudgetTotal(kPicturePixelBudget), m_pixelBudget(kPicturePixelBudget)
 {
     // The outermost entry stands for "outside every group": text after the document's last
     // brace still lands somewhere instead of being lost.
@@ -64,7 +132,7 @@ void Parser::run()
         switch (token.kind) {
         case TokenKind::End:
             if (m_picture)
-                finishPicture();
+                finishPicture(PictureEnd::DocumentEnd);
             finishFont();
             m_builder.finish(toBlockFormat(top().para));
             return;
@@ -129,6 +197,7 @@ void Parser::openGroup()
         return;
     }
     m_groups.push_back(m_groups.back());
+    top().start = m_tokens.position() - 1;
     if (top().destination == Destination::StyleSheet) {
         // Each group of the style sheet is one style; one without \s is style 0.
         m_style = Style{};
@@ -147,7 +216,7 @@ void Parser::closeGroup()
     if (m_groups.size() <= 1)
         return;   // an extra closing brace
     if (m_picture && m_groups.size() == m_pictureDepth)
-        finishPicture();
+        finishPicture(PictureEnd::Closed);
     if (top().destination == Destination::FontTable)
         finishFont();
     if (top().destination == Destination::StyleSheet)
@@ -160,10 +229,14 @@ void Parser::skipCurrentGroup()
     m_tokens.skipGroup();
     m_starPending = false;
     m_stylePending = false;
-    if (m_overflowDepth > 0)
+    if (m_overflowDepth > 0) {
         --m_overflowDepth;
-    else if (m_groups.size() > 1)
+    } else if (m_groups.size() > 1) {
+        // The picture whose group this was ends here, not at some later \pict.
+        if (m_picture && m_groups.size() == m_pictureDepth)
+            finishPicture(PictureEnd::CutShort);
         m_groups.pop_back();
+    }
 }
 
 void Parser::handleWord(const Token &token)
@@ -263,9 +336,11 @@ bool Parser::handleDestinationWord(Word word, const Token &token)
         return true;
     case Word::Pict:
         if (m_picture)
-            finishPicture();
+            finishPicture(PictureEnd::CutShort);
         m_picture.emplace();
         m_pictureDepth = m_groups.size();
+        m_pictureWordStart = m_tokens.data().rfind('\\', m_tokens.position() - 1);
+        m_pictureBodyLength = m_builder.length();
         top().destination = Destination::Picture;
         return true;
     case Word::ShpPict:
@@ -390,8 +465,11 @@ void Parser::handlePictureWord(Word word, const Token &token)
     case Word::PngBlip: pic.setKind(PictureKind::Png); break;
     case Word::JpegBlip: pic.setKind(PictureKind::Jpeg); break;
     case Word::DibPict: pic.setKind(PictureKind::Dib); break;
-    case Word::EmfBlip:
     case Word::WmfPict:
+        // \pmmetafile (OS/2) shares the word; only Windows metafiles carry bitmaps we read.
+        pic.setKind(token.text == "wmetafile" ? PictureKind::Wmf : PictureKind::Other);
+        break;
+    case Word::EmfBlip:
     case Word::MacPict:
     case Word::DdbPict: pic.setKind(PictureKind::Other); break;
     case Word::PicWGoal: pic.setGoalW(token.param); break;
@@ -696,7 +774,7 @@ void Parser::finishColor()
     m_formatValid = false;
 }
 
-void Parser::finishPicture()
+void Parser::finishPicture(PictureEnd how)
 {
     const Picture picture = std::move(*m_picture);
     m_picture.reset();
@@ -707,14 +785,35 @@ void Parser::finishPicture()
     const GroupState &outer = m_groups[depth - 2];
     if (outer.destination != Destination::Text || outer.chars.hidden)
         return;
-    const DecodedPicture decoded = picture.decode();
+    const DecodedPicture decoded = picture.decode(m_pixelBudget);
+    // The group as it was read, for the writer to write back: what is not a PNG or JPEG file shown
+    // as it is would be lost or re-encoded otherwise. An unclosed group is closed here.
+    // Words before \pict in its group (text already shown) are left out. A group that put text in
+    // the body while it was read would show that text twice, so it is not kept.
+    QByteArray original;
+    if ((!decoded.fileInName || decoded.image.isNull()) && how != PictureEnd::CutShort
+        && m_builder.length() == m_pictureBodyLength) {
+        const std::string_view data = m_tokens.data();
+        const size_t start = m_groups[depth - 1].start;
+        const size_t word = m_pictureWordStart;
+        const size_t end = how == PictureEnd::Closed ? m_tokens.position() : data.size();
+        if (start < word && word < end && end <= data.size() && data[start] == '{') {
+            original = QByteArray(data.data() + start, 1) + QByteArray(data.data() + word, static_cast<qsizetype>(end - word));
+            if (how == PictureEnd::DocumentEnd)
+                original += '}';
+            if (!isSelfContainedPicture(std::string_view(original.constData(), static_cast<size_t>(original.size()))))
+                original.clear();
+        }
+    }
+    ensureCharFormat();
     if (decoded.image.isNull()) {
-        ensureCharFormat();
-        m_builder.appendText(QStringView(kPicturePlaceholder));
+        ++m_placeholders;
+        const QImage &box = placeholderImage();
+        m_builder.insertImage(box, placeholderName(), box.width(), box.height(), original);
         return;
     }
     const QSizeF size = picture.displaySize(decoded.image);
-    m_builder.insertImage(decoded.image, decoded.name, size.width(), size.height());
+    m_builder.insertImage(decoded.image, decoded.name, size.width(), size.height(), original);
 }
 
 } // namespace vorkast::rtf::detail

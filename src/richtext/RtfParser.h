@@ -28,6 +28,9 @@ class Parser {
 public:
     Parser(std::string_view rtf, QTextDocument &document);
     void run();
+    // Pixels of the pictures shown, and pictures shown as a placeholder.
+    qint64 picturePixels() const { return m_pixelBudgetTotal - m_pixelBudget; }
+    int placeholders() const { return m_placeholders; }
 
 private:
     GroupState &top() { return m_groups.back(); }
@@ -56,7 +59,10 @@ private:
     void finishStyle();
     void finishFont();
     void finishColor();
-    void finishPicture();
+    // How a picture's group ended: at its closing brace, at the end of the document, or cut short
+    // (another \pict in the same group, a destination word skipping the rest of the group).
+    enum class PictureEnd : std::uint8_t { Closed, DocumentEnd, CutShort };
+    void finishPicture(PictureEnd how);
 
     Tokenizer m_tokens;
     DocumentBuilder m_builder;
@@ -100,6 +106,11 @@ private:
 
     std::optional<Picture> m_picture;
     size_t m_pictureDepth = 0;
+    size_t m_pictureWordStart = 0;     // offset of the \pict word's backslash
+    qsizetype m_pictureBodyLength = 0; // the body's length when the picture began
+    qint64 m_pixelBudgetTotal;
+    qint64 m_pixelBudget;
+    int m_placeholders = 0;
 
     CharState m_formatChars;
     bool m_formatValid = false;   // false after the tables changed: formats must be built anew

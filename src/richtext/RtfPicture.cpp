@@ -2,6 +2,7 @@
 
 #include "HexDigits.h"
 #include "RtfFormats.h"
+#include "WmfBitmap.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -14,11 +15,12 @@ namespace vorkast::rtf::detail {
 namespace {
 
 constexpr double kMaxDisplayPixels = 16000;
-constexpr int kImageAllocationLimitMb = 256;
 // Larger pictures are damaged data, not question material; PNG cannot even store them all.
 constexpr int kMaxImageSide = 16384;
 
-QImage readImage(const QByteArray &data, const char *format)
+// Decodes a picture only when the size its header declares fits in `pixelBudget`, so a few bytes
+// declaring a huge picture cost neither memory nor time.
+QImage readImage(const QByteArray &data, const char *format, qint64 &pixelBudget)
 {
     // A view, not a shared copy: on damaged data the PNG and JPEG decoders jump out past
     // destructors, and a reference they hold to an owned array would never be released.
@@ -26,18 +28,21 @@ QImage readImage(const QByteArray &data, const char *format)
     buffer.setData(QByteArray::fromRawData(data.constData(), data.size()));
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    reader.setAllocationLimit(kImageAllocationLimitMb);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxImageSide || size.height() > kMaxImageSide))
+    if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide
+        || qint64(size.width()) * size.height() > pixelBudget)
         return {};
+    // Four bytes a pixel at most, in whole megabytes.
+    reader.setAllocationLimit(static_cast<int>((pixelBudget * 4 >> 20) + 1));
     QImage image;
-    if (!reader.read(&image) || image.width() > kMaxImageSide || image.height() > kMaxImageSide)
+    if (!reader.read(&image) || qint64(image.width()) * image.height() > pixelBudget)
         return {};
+    pixelBudget -= qint64(image.width()) * image.height();
     return image;
 }
 
 // A device-independent bitmap is a BMP file without its 14-byte file header.
-QImage readDib(const QByteArray &dib)
+QImage readDib(const QByteArray &dib, qint64 &pixelBudget)
 {
     if (dib.size() < 40)
         return {};
@@ -58,7 +63,7 @@ QImage readDib(const QByteArray &dib)
     qToLittleEndian<quint32>(0, bmp.data() + 6);
     qToLittleEndian<quint32>(offset, bmp.data() + 10);
     bmp += dib;
-    return readImage(bmp, "BMP");
+    return readImage(bmp, "BMP", pixelBudget);
 }
 
 QByteArray pngOf(const QImage &image)
@@ -101,7 +106,7 @@ void Picture::addBinary(std::string_view bytes)
     m_data.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-DecodedPicture Picture::decode() const
+DecodedPicture Picture::decode(qint64 &pixelBudget) const
 {
     if (m_data.isEmpty())
         return {};
@@ -118,13 +123,15 @@ DecodedPicture Picture::decode() const
     case PictureKind::Png:
     case PictureKind::Jpeg: {
         const bool png = kind == PictureKind::Png;
-        picture.image = readImage(m_data, png ? "PNG" : "JPEG");
+        picture.image = readImage(m_data, png ? "PNG" : "JPEG", pixelBudget);
         if (!picture.image.isNull())
             picture.name = dataUrl(png ? "image/png" : "image/jpeg", m_data);
+        picture.fileInName = true;
         break;
     }
     case PictureKind::Dib:
-        picture.image = readDib(m_data);
+    case PictureKind::Wmf:
+        picture.image = readDib(kind == PictureKind::Dib ? m_data : bitmapInMetafile(m_data), pixelBudget);
         if (!picture.image.isNull())
             picture.name = dataUrl("image/png", pngOf(picture.image));
         break;

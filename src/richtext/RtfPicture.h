@@ -9,13 +9,14 @@
 
 namespace vorkast::rtf::detail {
 
-enum class PictureKind : std::uint8_t { Unknown, Png, Jpeg, Dib, Other };
+enum class PictureKind : std::uint8_t { Unknown, Png, Jpeg, Dib, Wmf, Other };
 
 // A picture ready for the document: the image, and its resource name, a data URL holding the
 // picture's PNG or JPEG file, so the picture travels with the text when it is copied elsewhere.
 struct DecodedPicture {
     QImage image;
     QString name;
+    bool fileInName = false;   // the name holds the picture's own file, so writing it keeps it
 };
 
 // One \pict group: its properties and data, collected as the group is read.
@@ -31,8 +32,9 @@ public:
     void addHex(std::string_view text);
     void addBinary(std::string_view bytes);
 
-    // The picture, or a null image for kinds we do not show and for bad data.
-    DecodedPicture decode() const;
+    // The picture, or a null image for kinds we do not show, for bad data and for pictures of more
+    // pixels than `pixelBudget` holds; the pixels of a shown picture are taken from the budget.
+    DecodedPicture decode(qint64 &pixelBudget) const;
     // Its size in document pixels: the goal size (twips) or the image's own, scaled.
     QSizeF displaySize(const QImage &image) const;
 

@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "CodePageTables.h"
+#include "RtfDocumentBuilder.h"
 #include "RtfParser.h"
 
 #include <QStringDecoder>
@@ -49,8 +50,9 @@ QString decodePlainText(const QByteArray &data)
 
 } // namespace
 
-void read(const QByteArray &rtf, QTextDocument &document)
+ReadReport read(const QByteArray &rtf, QTextDocument &document)
 {
+    ReadReport report;
     const bool undo = document.isUndoRedoEnabled();
     // The undo history of a freshly loaded document is empty; not recording it saves time and memory.
     document.setUndoRedoEnabled(false);
@@ -61,13 +63,29 @@ void read(const QByteArray &rtf, QTextDocument &document)
             detail::Parser parser(std::string_view(rtf.constData() + start, static_cast<size_t>(rtf.size() - start)),
                                   document);
             parser.run();
+            report.picturePixels = parser.picturePixels();
+            report.placeholders = parser.placeholders();
         } else if (start < rtf.size()) {
-            document.setPlainText(decodePlainText(rtf));
+            // Line by line through the builder, as RTF text goes: paragraphs, and breaks in
+            // overlong lines, come out as they do when the text is written and read again.
+            const QString text = decodePlainText(rtf);
+            detail::DocumentBuilder builder(document);
+            qsizetype from = 0;
+            for (qsizetype i = 0; i <= text.size(); ++i) {
+                if (i < text.size() && text[i] != QLatin1Char('\n'))
+                    continue;
+                builder.appendText(QStringView(text).mid(from, i - from));
+                if (i < text.size())
+                    builder.endParagraph(QTextBlockFormat());
+                from = i + 1;
+            }
+            builder.finish(QTextBlockFormat());
         }
     } catch (...) {
         // Out of memory on a huge document: keep what was read so far.
     }
     document.setUndoRedoEnabled(undo);
+    return report;
 }
 
 } // namespace vorkast::rtf

@@ -64,6 +64,7 @@ struct GroupState {
     ParaState para;
     Destination destination = Destination::Text;
     int unicodeSkip = 1;   // \uc: fallback characters after each \u
+    std::size_t start = 0; // offset of the group's opening brace
 };
 
 struct FontEntry {

@@ -36,6 +36,9 @@ public:
     // honours escapes and \binN data inside it.
     void skipGroup();
     bool atEnd() const { return m_pos >= m_data.size(); }
+    // Offset of the next byte to read.
+    std::size_t position() const { return m_pos; }
+    std::string_view data() const { return m_data; }
 
 private:
     // Reads a control word whose first letter is at m_pos into `token`.

@@ -66,15 +66,33 @@ private:
         m_body += ' ';
         if (const QTextList *list = block.textList())
             writeRun(block.charFormat(), listMarker(*list, block) + QLatin1Char('\t'));
+        // Text of one look is written as one run, across the breaks the reader put into an
+        // overlong line; those breaks are not part of the text and are left out.
+        QTextCharFormat runFormat;
+        QString runText;
+        const auto endRun = [&] {
+            if (!runText.isEmpty())
+                writeRun(runFormat, runText);
+            runText.clear();
+        };
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
-            const QTextCharFormat format = fragment.charFormat();
+            QTextCharFormat format = fragment.charFormat();
             if (!format.isImageFormat()) {
-                writeRun(format, fragment.text());
+                QString text = fragment.text();
+                if (format.hasProperty(kInsertedBreakProperty)) {
+                    text.remove(QChar(0x200B));
+                    format.clearProperty(kInsertedBreakProperty);
+                }
+                if (!runText.isEmpty() && format != runFormat)
+                    endRun();
+                runFormat = format;
+                runText += text;
                 continue;
             }
+            endRun();
             const QTextImageFormat image = format.toImageFormat();
             // One object character per image.
             for (qsizetype i = 0; i < fragment.length(); ++i) {
@@ -82,6 +100,7 @@ private:
                     writeRun(format, QString::fromUtf16(kMissingImage));
             }
         }
+        endRun();
         m_body += "\\par\n";
     }
 

@@ -2,6 +2,7 @@
 
 #include "RtfEncoding.h"
 #include "RtfFormats.h"
+#include "RtfKeptPicture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -87,6 +88,16 @@ QByteArray dataUrlFile(const QString &name)
 
 bool appendImage(QByteArray &out, const QTextDocument &document, const QTextImageFormat &format)
 {
+    // A picture read from RTF that is not its own PNG or JPEG file goes back as it came.
+    if (const QByteArray original = format.property(kOriginalPictureProperty).toByteArray(); !original.isEmpty()) {
+        out += original;
+        return true;
+    }
+    // The box of a picture whose group was cut off: an empty picture, read back as the same box.
+    if (format.name() == placeholderName()) {
+        out += "{\\pict}";
+        return true;
+    }
     // The file in a data URL is written as it is, without decoding and encoding it again.
     EncodedImage image = keepFile(dataUrlFile(format.name()));
     if (image.bytes.isEmpty())

@@ -17,7 +17,9 @@
 #include <QTextFragment>
 #include <QTextImageFormat>
 #include <QUrl>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace vorkast;
@@ -197,6 +199,77 @@ QByteArray encoded(const QImage &image, const char *format)
     return bytes;
 }
 
+// Little-endian fields of a metafile or bitmap, written one after another.
+class LittleEndian {
+public:
+    LittleEndian &u16(quint16 v) { return put(v); }
+    LittleEndian &u32(quint32 v) { return put(v); }
+    LittleEndian &bytes(const QByteArray &b)
+    {
+        m_data += b;
+        return *this;
+    }
+    const QByteArray &data() const { return m_data; }
+
+private:
+    template<typename T> LittleEndian &put(T v)
+    {
+        char raw[sizeof(T)];
+        qToLittleEndian<T>(v, raw);
+        m_data.append(raw, sizeof(T));
+        return *this;
+    }
+    QByteArray m_data;
+};
+
+// A 2x2 24-bit device-independent bitmap: bottom row red, white; top row blue, green.
+QByteArray dib2x2()
+{
+    LittleEndian dib;
+    dib.u32(40).u32(2).u32(2).u16(1).u16(24).u32(0).u32(16).u32(0).u32(0).u32(0).u32(0);
+    // Rows bottom-up, pixels blue-green-red, each row padded to 4 bytes.
+    dib.bytes(QByteArray("\x00\x00\xff\xff\xff\xff\x00\x00", 8));
+    dib.bytes(QByteArray("\xff\x00\x00\x00\xff\x00\x00\x00", 8));
+    return dib.data();
+}
+
+// A Windows metafile (optionally with its placeable header) whose one drawing record carries
+// `dib`: META_STRETCHDIB (0x0F43), META_DIBSTRETCHBLT (0x0B41) or META_SETDIBTODEV (0x0D33).
+QByteArray metafileWith(const QByteArray &dib, quint16 function, bool placeable)
+{
+    LittleEndian params;
+    if (function == 0x0F43)
+        params.u32(0x00CC0020).u16(0).u16(2).u16(2).u16(0).u16(0).u16(2).u16(2).u16(0).u16(0);
+    else if (function == 0x0B41)
+        params.u32(0x00CC0020).u16(2).u16(2).u16(0).u16(0).u16(2).u16(2).u16(0).u16(0);
+    else
+        params.u16(0).u16(2).u16(0).u16(0).u16(0).u16(2).u16(2).u16(0).u16(0);
+    const QByteArray body = params.data() + dib;
+    LittleEndian record;
+    record.u32(static_cast<quint32>(3 + body.size() / 2)).u16(function).bytes(body);
+    LittleEndian wmf;
+    if (placeable)
+        wmf.u32(0x9AC6CDD7).u16(0).u16(0).u16(0).u16(2).u16(2).u16(1440).u32(0).u16(0);
+    const quint32 words = static_cast<quint32>(9 + record.data().size() / 2 + 3);
+    wmf.u16(1).u16(9).u16(0x0300).u32(words).u16(0).u32(static_cast<quint32>(record.data().size() / 2)).u16(0);
+    wmf.bytes(record.data());
+    wmf.u32(3).u16(0);   // META_EOF
+    return wmf.data();
+}
+
+// The pixels of the document's images taken together.
+qint64 imagePixels(const QTextDocument &doc)
+{
+    qint64 pixels = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                const QImage image = imageOf(doc, it.fragment().charFormat().toImageFormat());
+                pixels += qint64(image.width()) * image.height() * it.fragment().length();
+            }
+    return pixels;
+}
+
 // The content of a question box after a teacher typed and pasted into it: the box's font, pasted
 // fonts, sizes in points and pixels, colours, styles, alignment and a picture.
 void teacherDocument(QTextDocument &doc)
@@ -238,6 +311,15 @@ private slots:
     void readReplacesContentWithoutUndoHistory();
     void picturesTravelWithCopiedText();
     void textWithoutSizeKeepsTheBoxFont();
+    void hostilePicturesStayWithinBudget_data();
+    void hostilePicturesStayWithinBudget();
+    void picturesBeyondTheBudgetBecomePlaceholders();
+    void hostileTextIsReadWhole();
+    void metafileBitmapIsShown_data();
+    void metafileBitmapIsShown();
+    void picturesNotShownAreKeptByteForByte_data();
+    void picturesNotShownAreKeptByteForByte();
+    void pngPictureRoundTripsUnchanged();
 };
 
 void TestRichText::initTestCase()
@@ -316,7 +398,7 @@ void TestRichText::picturesBecomeImagesOrPlaceholders()
     QTextDocument doc;
     rtf::read(fixture(QStringLiteral("pictures.rtf")), doc);
     // The \nonshppict alternative of the PNG is not shown a second time.
-    QCOMPARE(textOf(doc), QStringLiteral("PNG:\uFFFC\nJPEG:\uFFFC\nDIB:\uFFFC\nWMF:[рисунок]\nEMF:[рисунок]\nBroken:[рисунок]"));
+    QCOMPARE(textOf(doc), QStringLiteral("PNG:\uFFFC\nJPEG:\uFFFC\nDIB:\uFFFC\nWMF:\uFFFC\nEMF:\uFFFC\nBroken:\uFFFC"));
     for (const QString &probe : {QStringLiteral("PNG: "), QStringLiteral("JPEG: "), QStringLiteral("DIB: ")})
         QVERIFY(checkProbe(doc, probe).isEmpty());
     // Goal size in twips, scaled in per cent: 120 twips = 8 px, at 200 % = 16 px; 90 twips at 50 % = 3 px.
@@ -493,7 +575,9 @@ void TestRichText::malformedInputKeepsText_data()
     QTest::newRow("huge binary length") << QByteArray("{\\rtf1 a\\bin99999999999 xy}") << QStringLiteral("a");
     QTest::newRow("negative binary length") << QByteArray("{\\rtf1 a\\bin-5 xy}") << QStringLiteral("axy");
     QTest::newRow("picture data after an inner picture ended") << QByteArray("\\pict{\\pict}60 \\pngblip 61") << QString();
-    QTest::newRow("truncated picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e47") << QStringLiteral("a[рисунок]");
+    QTest::newRow("truncated picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e47") << QStringLiteral("a\uFFFC");
+    QTest::newRow("picture cut short by a skipped destination")
+        << QByteArray("{\\rtf1 a{\\pict\\emfblip 00\\pgdsctbl x}b{\\pict\\emfblip 01}c}") << QStringLiteral("a\uFFFCb\uFFFCc");
     QTest::newRow("huge skip count") << QByteArray("{\\rtf1\\uc99999999\\u1072 abc}") << QStringLiteral("а");
     QTest::newRow("skip ends at a group") << QByteArray("{\\rtf1\\uc5\\u1072 a}b}") << QStringLiteral("аb");
     QTest::newRow("lone surrogates") << QByteArray("{\\rtf1\\u-10179?x\\u-8704?y}") << QStringLiteral("\uFFFDx\uFFFDy");
@@ -502,6 +586,10 @@ void TestRichText::malformedInputKeepsText_data()
     QTest::newRow("NULs and control bytes") << QByteArray("{\\rtf1 a\0b\x01\x1f c}", 15) << QStringLiteral("ab c");
     QTest::newRow("no header") << QByteArray("{\\b bold} plain\\par next") << QStringLiteral("bold plain\nnext");
     QTest::newRow("plain UTF-8 text") << QByteArray("Просто текст\r\nвторая строка") << QStringLiteral("Просто текст\nвторая строка");
+    QTest::newRow("plain text ending in a line break") << QByteArray("ab\r\n\r\ncd\n") << QStringLiteral("ab\n\ncd");
+    QTest::newRow("plain text, a line without blanks")
+        << QByteArray(1200, 'x') << QString(500, QLatin1Char('x')) + QChar(0x200B) + QString(500, QLatin1Char('x')) + QChar(0x200B)
+               + QString(200, QLatin1Char('x'));
     QTest::newRow("plain text with control characters") << QByteArray("a\x7f\x01" "b\tc") << QStringLiteral("ab\tc");
     QTest::newRow("plain Windows-1251 text") << QByteArray("\xcf\xf0\xee\xf1\xf2\xee\r\n\xf2\xe5\xea\xf1\xf2")
                                              << QStringLiteral("Просто\nтекст");
@@ -622,6 +710,148 @@ void TestRichText::textWithoutSizeKeepsTheBoxFont()
     QCOMPARE(doc.begin().begin().fragment().charFormat().font().pointSizeF(), 18.0);
     QCOMPARE(formatAt(doc, QStringLiteral("small")).fontPointSize(), 10.0);
     QCOMPARE(formatAt(doc, QStringLiteral("bold")).fontWeight(), int(QFont::Bold));
+}
+
+void TestRichText::hostilePicturesStayWithinBudget_data()
+{
+    QTest::addColumn<QString>("file");
+    // Forty pictures, each a few bytes declaring 8000x8000 pixels (256 MB decoded).
+    QTest::newRow("PNG") << QStringLiteral("bombs/png-8000x8000-forty.rtf");
+    QTest::newRow("DIB") << QStringLiteral("bombs/dib-8000x8000-forty.rtf");
+    QTest::newRow("metafile") << QStringLiteral("bombs/wmf-dib-8000x8000-forty.rtf");
+}
+
+void TestRichText::hostilePicturesStayWithinBudget()
+{
+    QFETCH(QString, file);
+    QTextDocument doc;
+    const rtf::ReadReport report = rtf::read(fixture(file), doc);
+    QCOMPARE(report.placeholders, 40);
+    QVERIFY(report.picturePixels <= rtf::kPicturePixelBudget);
+    QVERIFY(imagePixels(doc) <= rtf::kPicturePixelBudget);
+    QCOMPARE(textOf(doc).count(QChar(0xFFFC)), 40);
+    // The boxes are small, whatever size the pictures declare.
+    const QTextImageFormat box = formatAt(doc, QStringLiteral("\uFFFC")).toImageFormat();
+    QVERIFY(box.width() < 200 && box.height() < 50);
+    QVERIFY(!imageOf(doc, box).isNull());
+}
+
+void TestRichText::picturesBeyondTheBudgetBecomePlaceholders()
+{
+    // Five real 2000x2000 photos: the first four fit the budget of one document, the fifth does not.
+    const QByteArray png = encoded(QImage(2000, 2000, QImage::Format_RGB32), "PNG");
+    QVERIFY(4 * 2000 * 2000 <= rtf::kPicturePixelBudget && 5 * 2000 * 2000 > rtf::kPicturePixelBudget);
+    QByteArray rtf("{\\rtf1 ");
+    for (int i = 0; i < 5; ++i)
+        rtf += "{\\pict\\pngblip " + png.toHex() + "}";
+    rtf += "}";
+    QTextDocument doc;
+    const rtf::ReadReport report = rtf::read(rtf, doc);
+    QCOMPARE(report.placeholders, 1);
+    QCOMPARE(report.picturePixels, qint64(4) * 2000 * 2000);
+    // Only the small box comes on top of what was shown.
+    QVERIFY(imagePixels(doc) - report.picturePixels < 10000);
+    // Saving keeps all five: the one not shown goes back as it came, the others as their files.
+    const QByteArray written = rtf::write(doc);
+    QVERIFY(written.contains("{\\pict\\pngblip " + png.toHex() + "}"));
+    QCOMPARE(QByteArray(written).replace('\n', "").count(png.toHex()), 5);
+}
+
+void TestRichText::hostileTextIsReadWhole()
+{
+    // Paragraph marks by the thousand and a line without blanks are read in full.
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("bombs/many-paragraphs.rtf")), doc);
+    QCOMPARE(doc.blockCount(), 15001);
+    QCOMPARE(doc.lastBlock().text(), QStringLiteral("end"));
+    // A line without a place to break gets an invisible break every few hundred characters (Qt
+    // would lay it out in time growing with the square of its length); saving leaves them out.
+    rtf::read(fixture(QStringLiteral("bombs/long-line.rtf")), doc);
+    const QString text = textOf(doc);
+    QCOMPARE(QString(text).remove(QChar(0x200B)), QString(60000, QLatin1Char('x')));
+    const QStringList runs = text.split(QChar(0x200B));
+    QVERIFY(runs.size() > 100);
+    QVERIFY(std::all_of(runs.begin(), runs.end(), [](const QString &run) { return run.size() <= 500; }));
+    const QByteArray written = rtf::write(doc);
+    QVERIFY(written.contains(QByteArray(60000, 'x')));
+    QVERIFY(!written.contains("\\u8203"));
+    // Ordinary text, a space now and then, and a zero-width space of the text's own stay as they are.
+    const QString ordinary = QString(QStringLiteral("слово ")).repeated(200) + QStringLiteral("a\u200Bb");
+    QTextDocument plain;
+    plain.setPlainText(ordinary);
+    rtf::read(rtf::write(plain), doc);
+    QCOMPARE(textOf(doc), ordinary);
+    QVERIFY(rtf::write(doc).contains("\\u8203"));
+}
+
+void TestRichText::metafileBitmapIsShown_data()
+{
+    QTest::addColumn<QByteArray>("wmf");
+    QTest::newRow("STRETCHDIB") << metafileWith(dib2x2(), 0x0F43, false);
+    QTest::newRow("STRETCHDIB, placeable header") << metafileWith(dib2x2(), 0x0F43, true);
+    QTest::newRow("DIBSTRETCHBLT") << metafileWith(dib2x2(), 0x0B41, false);
+    QTest::newRow("SETDIBTODEV") << metafileWith(dib2x2(), 0x0D33, false);
+}
+
+void TestRichText::metafileBitmapIsShown()
+{
+    QFETCH(QByteArray, wmf);
+    // As a rich-edit control writes a pasted bitmap: 2x2 pixels shown at 30x15 px (450x225 twips).
+    const QByteArray group = "{\\pict\\wmetafile8\\picw53\\pich53\\picwgoal450\\pichgoal225 " + wmf.toHex() + "}";
+    QTextDocument doc;
+    rtf::read("{\\rtf1\\ansi Picture: " + group + "}", doc);
+    QCOMPARE(textOf(doc), QStringLiteral("Picture: \uFFFC"));
+    QCOMPARE(checkProbe(doc, QStringLiteral("\uFFFC: image=30x15")), QString());
+    const QImage image = imageOf(doc, formatAt(doc, QStringLiteral("\uFFFC")).toImageFormat());
+    QCOMPARE(image.size(), QSize(2, 2));
+    QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::blue));
+    QCOMPARE(QColor(image.pixel(1, 0)), QColor(Qt::green));
+    QCOMPARE(QColor(image.pixel(0, 1)), QColor(Qt::red));
+    QCOMPARE(QColor(image.pixel(1, 1)), QColor(Qt::white));
+    // Saved, the metafile stays a metafile.
+    QVERIFY(rtf::write(doc).contains(group));
+}
+
+void TestRichText::picturesNotShownAreKeptByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::newRow("EMF") << QByteArray("{\\pict\\emfblip\\picw10\\pich10 0100000064000000\r\nabcdef}");
+    QTest::newRow("metafile without a bitmap") << QByteArray("{\\pict\\wmetafile8\\picw100\\pich100 010009000003}");
+    QTest::newRow("damaged PNG") << QByteArray("{\\pict{\\*\\blipuid 0123}\\pngblip 89504e470d0a1a0a0000}");
+    QTest::newRow("binary data with braces") << QByteArray("{\\pict\\macpict\\bin4 {}\\}}");
+    QTest::newRow("metafile holding a bitmap") << "{\\pict\\wmetafile8 " + metafileWith(dib2x2(), 0x0F43, true).toHex() + "}";
+    QTest::newRow("metafile bomb")
+        << "{\\pict\\wmetafile8 " + fixture(QStringLiteral("bombs/wmf-dib-8000x8000-forty.rtf")).split('{')[4].split('}')[0].split('\n').last() + "}";
+}
+
+void TestRichText::picturesNotShownAreKeptByteForByte()
+{
+    QFETCH(QByteArray, group);
+    QTextDocument doc;
+    rtf::read("{\\rtf1 a" + group + "b}", doc);
+    QCOMPARE(textOf(doc), QStringLiteral("a\uFFFCb"));
+    const QByteArray written = rtf::write(doc);
+    QVERIFY2(written.contains(group), written.constData());
+    // Copied into another box and saved there, read and saved again: still the same bytes.
+    QTextCursor all(&doc);
+    all.select(QTextCursor::Document);
+    QTextDocument other;
+    QTextCursor(&other).insertFragment(QTextDocumentFragment(all));
+    QTextDocument again;
+    rtf::read(rtf::write(other), again);
+    QVERIFY(rtf::write(again).contains(group));
+}
+
+void TestRichText::pngPictureRoundTripsUnchanged()
+{
+    const QByteArray png = encoded(testImage(12, 8), "PNG");
+    const QByteArray group = "{\\pict\\pngblip\\picw12\\pich8\\picwgoal360\\pichgoal240 " + png.toHex() + "}";
+    QTextDocument doc;
+    rtf::read("{\\rtf1 " + group + "}", doc);
+    const QTextImageFormat format = formatAt(doc, QStringLiteral("\uFFFC")).toImageFormat();
+    QCOMPARE(imageOf(doc, format), testImage(12, 8).convertToFormat(imageOf(doc, format).format()));
+    // Written as the same file at the same size; only the line breaks in the hex are the writer's.
+    QVERIFY(rtf::write(doc).replace('\n', "").replace("\\pichgoal240", "\\pichgoal240 ").contains(group));
 }
 
 QTEST_MAIN(TestRichText)

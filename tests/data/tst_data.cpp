@@ -673,6 +673,10 @@ private slots:
             QVERIFY(now.open(QIODevice::ReadOnly));
             QCOMPARE(now.readAll(), putThere);
         }
+        // The program ends: the old file's -wal and -shm do not stay to be read with a file restored later.
+        c.close();
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+        QVERIFY(!QFile::exists(path + QStringLiteral("-shm")));
     }
 
     // Found at open; the file is still read, but the problem says what is wrong and what to do.

@@ -3,6 +3,7 @@
 #include "DemoDatabase.h"
 #include "PasswordPrompt.h"
 
+#include "data/Backup.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/DatabaseCopy.h"
@@ -75,6 +76,34 @@ int copy(const QCommandLineParser &args)
     return 0;
 }
 
+// Consistent copies of the database files into a folder, taken while the lab may be writing.
+int backup(const QCommandLineParser &args, const QString &dir)
+{
+    const QList<QPair<QString, QString>> sources = {
+        {QStringLiteral("тестов"), args.value(QStringLiteral("tests"))},
+        {QStringLiteral("результатов"), args.value(QStringLiteral("results"))}};
+    if (sources[0].second.isEmpty() && sources[1].second.isEmpty()) {
+        std::fprintf(stderr, "backup: укажите --tests ФАЙЛ и/или --results ФАЙЛ и папку для копий\n");
+        return 2;
+    }
+    if (QFileInfo(sources[0].second).fileName() == QFileInfo(sources[1].second).fileName()) {
+        std::fprintf(stderr, "backup: у файлов тестов и результатов одно имя, копии заменили бы друг друга\n");
+        return 2;
+    }
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "Не удалось создать папку %s: нет прав на запись\n", qPrintable(dir));
+        return 1;
+    }
+    for (const auto &[kind, source] : sources) {
+        if (source.isEmpty())
+            continue;
+        const QString target = QDir(dir).absoluteFilePath(QFileInfo(source).fileName());
+        backupDatabaseFile(source, target);
+        std::printf("Копия базы %s: %s\n", qPrintable(kind), qPrintable(QDir::toNativeSeparators(target)));
+    }
+    return 0;
+}
+
 int init(const QCommandLineParser &args)
 {
     if (args.isSet(QStringLiteral("password")) && args.isSet(QStringLiteral("password-file"))) {
@@ -129,10 +158,10 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Creates Vorkast databases."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | lists DIR"));
-    parser.addOption({QStringLiteral("tests"), QStringLiteral("Tests database file to create."), QStringLiteral("FILE")});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | copy | backup DIR | lists DIR"));
+    parser.addOption({QStringLiteral("tests"), QStringLiteral("Tests database file to create (init) or copy (backup)."), QStringLiteral("FILE")});
     parser.addOption(
-        {QStringLiteral("results"), QStringLiteral("Results database file to create."), QStringLiteral("FILE")});
+        {QStringLiteral("results"), QStringLiteral("Results database file to create (init) or copy (backup)."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("admin"), QStringLiteral("Administrator login."), QStringLiteral("LOGIN"),
                       QStringLiteral("admin")});
     parser.addOption({QStringLiteral("password"),
@@ -159,6 +188,14 @@ int main(int argc, char *argv[])
     const QString command = positional.value(0);
     if (isBankCommand(command))
         return bankMain(parser);
+    if (command == QLatin1String("backup") && positional.size() == 2) {
+        try {
+            return backup(parser, positional.at(1));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
     if (command == QLatin1String("copy")) {
         try {
             return copy(parser);
@@ -174,6 +211,7 @@ int main(int argc, char *argv[])
                              "[--password PASS | --password-file FILE] "
                              "[--pupil-role NAME] --pupil-password PASS [--demo]\n"
                              "       vorkast-admin copy --from-tests A --from-results B --to-tests C --to-results D\n"
+                             "       vorkast-admin backup --tests FILE --results FILE DIR\n"
                              "       vorkast-admin lists DIR\n");
         return 2;
     }

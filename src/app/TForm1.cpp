@@ -238,11 +238,14 @@ void TForm1::FormCreate()
     try {
         m_context.ADOConnection1.open(m_context.config.path1);
         m_context.ADOConnection2.open(m_context.config.path2);
-    } catch (const DataError &) {
+        sayWriteProblem();
+    } catch (const DataError &e) {
+        // The reason the data layer found goes on its own line after the usual text.
         if (firstStart != FirstStartOutcome::Server)  // the server settings open instead
             dialogs.information(QStringLiteral(
                 "Не удалось установить соединение с сервером!!!  \rВойдите в меню \"Настройка базы\" и укажите путь "
-                "до базы данных \rДолжны быть указаны 2 базы: testy.tsb и resultaty.tsb"));
+                "до базы данных \rДолжны быть указаны 2 базы: testy.tsb и resultaty.tsb")
+                + QLatin1Char('\r') + e.message());
         menuItem(QStringLiteral("N12"))->setEnabled(true);
         menuItem(QStringLiteral("testymdb1"))->setEnabled(true);
         menuItem(QStringLiteral("connectServerItem"))->setEnabled(true);
@@ -278,8 +281,29 @@ void TForm1::closeEvent(QCloseEvent *event)
     emit closing();
 }
 
+QString TForm1::testingRefusal(const QString &problem)
+{
+    return QStringLiteral("Тестирование невозможно: %1.").arg(problem);
+}
+
+void TForm1::sayWriteProblem()
+{
+    const QString problem = m_context.ADOConnection1.writeProblem();
+    if (!problem.isEmpty())
+        m_context.dialogs.information(QStringLiteral("База результатов открыта только для просмотра.\r")
+                                      + testingRefusal(problem));
+}
+
 void TForm1::N2Click()
 {
+    // A pupil's result would have nowhere to go: refused until the problem is fixed.
+    if (m_context.ADOConnection1.isOpen()) {
+        const QString problem = m_context.ADOConnection1.recheckWriteProblem();
+        if (!problem.isEmpty()) {
+            m_context.dialogs.error(testingRefusal(problem));
+            return;
+        }
+    }
     // Shown modally without blocking: N2Closed runs when the window closes.
     m_form4->setWindowModality(Qt::ApplicationModal);
     m_form4->show();

@@ -81,6 +81,9 @@ private:
     void buildLook();
     void buildMenuPictures();
     void enableAfterLogin();
+    // Start-up: a results database that cannot take results is named with its reason.
+    void sayWriteProblem();
+    static QString testingRefusal(const QString &problem);
     QAction *addItem(QMenu *menu, const char *name, const QString &caption, bool enabled);
 
     AppContext &m_context;

@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "NetworkFileSystem.h"
+#include "OpenCheck.h"
 #include "ServerLocation.h"
 #include "ServerRows.h"
 #include "SqlText.h"
@@ -43,6 +44,21 @@ bool isNotADatabase(QSqlDatabase &db)
     QSqlQuery q(db);
     return !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))
         && q.lastError().nativeErrorCode() == QString::number(SQLITE_NOTADB);
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// SQLite opens a file it may not write read-only even when asked for reading and writing.
+bool openedReadOnly(const QSqlDatabase &db)
+{
+    sqlite3 *h = sqliteHandle(db);
+    return h && sqlite3_db_readonly(h, "main") == 1;
 }
 
 std::string_view textArg(sqlite3_value *v)
@@ -130,6 +146,7 @@ void Connection::openFile(const QString &path)
     const QString notOurs = QStringLiteral("Файл %1 не является базой данных Vorkast (%2).");
     if (info.size() == 0)
         throw DataError(notOurs.arg(path, QStringLiteral("файл пуст")));
+    QString fileProblem;
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -144,7 +161,10 @@ void Connection::openFile(const QString &path)
             failure = notOurs.arg(path, QStringLiteral("это не файл SQLite"));
         // The tables are checked before anything is written, so a refused file stays as it was.
         checkTables(db, failure);
-        if (failure.isEmpty()) {
+        // A file that cannot be written is still opened for reading: the teacher sees the results.
+        if (failure.isEmpty())
+            fileProblem = fileWriteProblem(info.absoluteFilePath(), openedReadOnly(db));
+        if (failure.isEmpty() && fileProblem.isEmpty()) {
             // WAL needs memory shared by every process using the file, which hosts sharing a
             // network file system do not have: there the rollback journal keeps the file sound.
             QSqlQuery q(db);
@@ -162,13 +182,42 @@ void Connection::openFile(const QString &path)
             QSqlDatabase::removeDatabase(m_name);
             if (notADatabase)
                 throw DataError(failure);
-            throw DataError(QStringLiteral("Не удалось открыть базу данных %1: %2").arg(path, failure));
+            // SQLite cannot even read a WAL file where it may not create the -shm file.
+            fileProblem = fileWriteProblem(info.absoluteFilePath(), false);
+            if (fileProblem.isEmpty())
+                throw DataError(QStringLiteral("Не удалось открыть базу данных %1: %2").arg(path, failure));
+            if (!openForReadingOnly(info.absoluteFilePath()))
+                throw DataError(QStringLiteral("Не удалось открыть базу данных %1: %2").arg(path, fileProblem));
         }
     }
     m_engine = Engine::SQLite;
     m_path = info.absoluteFilePath();
+    m_identity = FileIdentity::of(m_path);
+    m_walFiles = WalFiles::of(m_path);
     registerFunctions();
-    bringUpToDate();
+    noteWriteProblem(fileProblem);
+    if (writeProblem().isEmpty())
+        bringUpToDate();
+}
+
+bool Connection::openForReadingOnly(const QString &path)
+{
+    {
+        // Immutable: read without locks or the -wal and -shm files, which cannot be made here;
+        // nothing can be written through it.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
+        QString failure;
+        if (!db.open())
+            failure = db.lastError().text();
+        checkTables(db, failure);
+        if (failure.isEmpty())
+            return true;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    return false;
 }
 
 void Connection::openServer(const QString &uri)
@@ -199,6 +248,7 @@ void Connection::openServer(const QString &uri)
     m_engine = Engine::PostgreSQL;
     m_path = uri;
     m_columnCache.clear();
+    noteWriteProblem({});
     bringUpToDate();
 }
 
@@ -275,12 +325,10 @@ void Connection::close()
     if (!QSqlDatabase::contains(m_name))
         return;
     emit aboutToClose();
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
+    closeHandle();
     m_path.clear();
+    m_identity = {};
+    m_writeProblem.clear();
 }
 
 bool Connection::isOpen() const
@@ -365,6 +413,7 @@ bool Connection::reconnectIfLost() const
 
 void Connection::beginTransaction()
 {
+    verifyFile();
     QSqlDatabase db = database();
     // Work between transactions may have found the link gone: start on a live one.
     if (!db.transaction()) {
@@ -388,6 +437,105 @@ void Connection::rollback()
     m_inTransaction = false;
     if (!db.rollback())
         throw DataError(db.lastError().text());
+}
+
+} // namespace vorkast
+
+namespace vorkast {
+
+void Connection::noteWriteProblem(const QString &fileProblem)
+{
+    m_writeProblem = fileProblem;
+    if (m_writeProblem.isEmpty() && m_kind == DatabaseKind::Results) {
+        QStringList present;
+        for (const TableColumn &c : tableColumns(QStringLiteral("result")))
+            present << c.name;
+        m_writeProblem = missingResultColumn(present);
+    }
+}
+
+QString Connection::recheckWriteProblem()
+{
+    if (m_writeProblem.isEmpty() || !isOpen())
+        return m_writeProblem;
+    if (m_engine == Engine::SQLite) {
+        if (fileWriteProblem(m_path, false).isEmpty()) {
+            // The file opened read-only, or without its journal mode, is opened as new.
+            try {
+                reopenQuietly();
+            } catch (const DataError &e) {
+                m_writeProblem = e.message();
+            }
+            return m_writeProblem;
+        }
+        m_writeProblem = fileWriteProblem(m_path, openedReadOnly(QSqlDatabase::database(m_name, false)));
+        return m_writeProblem;
+    }
+    noteWriteProblem({});
+    return m_writeProblem;
+}
+
+bool Connection::checkpoint()
+{
+    if (m_engine != Engine::SQLite || !isOpen())
+        return true;
+    sqlite3 *h = sqliteHandle(QSqlDatabase::database(m_name, false));
+    if (!h)
+        return true;
+    // PASSIVE copies every frame no reader still needs and never waits for the lab's other
+    // connections; frames left behind go at the next checkpoint. Not in WAL mode, both are -1.
+    int logFrames = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    return rc == SQLITE_OK && copied == logFrames;
+}
+
+void Connection::verifyFile()
+{
+    if (m_engine != Engine::SQLite || m_inTransaction || !isOpen())
+        return;
+    const FileIdentity now = FileIdentity::of(m_path);
+    if (now == m_identity)
+        return;
+    // The open handle writes into the file it opened: a deleted one no one will read again.
+    if (!now.exists)
+        throw DataError(replacedFileMessage(m_path, m_kind, QStringLiteral("файла больше нет")));
+    // Anything else there is left as it is, and the old handle stays for reading.
+    if (const QString reason = notADatabaseOfKind(m_path, m_kind); !reason.isEmpty())
+        throw DataError(replacedFileMessage(m_path, m_kind, reason));
+    // A restored copy: the old handle goes first, so its -wal file (which belongs to the old
+    // file) is written back into the old file and removed before the new file is read.
+    const QString path = m_path;
+    try {
+        reopenQuietly();
+    } catch (const DataError &e) {
+        throw DataError(replacedFileMessage(path, m_kind, e.message()));
+    }
+}
+
+void Connection::closeHandle()
+{
+    const bool moved = m_engine == Engine::SQLite && FileIdentity::of(m_path) != m_identity;
+    // What only the -wal file holds goes into the database file (the one opened, even if moved).
+    checkpoint();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    if (moved)
+        m_walFiles.removeIfUnchanged();
+    m_walFiles = {};
+}
+
+void Connection::reopenQuietly()
+{
+    const QString path = m_path;
+    closeHandle();
+    m_path.clear();
+    m_identity = {};
+    m_writeProblem.clear();
+    openFile(path);
 }
 
 } // namespace vorkast

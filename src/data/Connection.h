@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileIdentity.h"
 #include "RowStore.h"
 #include "Schema.h"
 
@@ -59,9 +60,28 @@ public:
     // rows into `store` and its column names into `columns`; reconnects once as run() does.
     void readRows(const QString &statement, const QVariantMap &named, RowStore &store, QStringList &columns) const;
 
+    // Before a write, checks that the path still names the file opened (see verifyFile).
     void beginTransaction();
     void commit();
     void rollback();
+
+    // A SQLite file in WAL mode: copies what only the -wal file holds into the database file,
+    // without waiting for other readers or writers; true when the database file alone now holds
+    // every committed row. Nothing to do (true) on the server or when closed.
+    bool checkpoint();
+
+    // Before a write: checks that the path still names the file that was opened. A database of
+    // this kind put there meanwhile (a restored backup) is opened in its place; a file deleted,
+    // or replaced by something else, throws DataError and nothing is written. Does nothing
+    // inside a transaction, which checked before it began.
+    void verifyFile();
+
+    // Why this database cannot be written (a read-only file or folder, a full disk, a results
+    // table missing a column), found at open; empty when it can be.
+    QString writeProblem() const { return m_writeProblem; }
+    // Looks again, for a problem fixed while the program runs; a file opened read-only is
+    // opened again once it can be written. Returns the problem still found.
+    QString recheckWriteProblem();
 
 signals:
     void aboutToClose();
@@ -69,10 +89,18 @@ signals:
 private:
     void openFile(const QString &path);
     void openServer(const QString &uri);
+    // A file SQLite cannot open as usual for want of writing: opened for reading only.
+    bool openForReadingOnly(const QString &path);
     // Refuses a database without this kind's tables; `failure` gets the reason.
     void checkTables(QSqlDatabase &db, QString &failure) const;
     void registerFunctions();
     void bringUpToDate();  // the tables of tests in progress and of answers added where missing
+    // Fills m_writeProblem once the database is open; `fileProblem` is what the file check found.
+    void noteWriteProblem(const QString &fileProblem);
+    // Opens m_path again without closing the queries over this connection.
+    void reopenQuietly();
+    // Closes the SQLite handle; the -wal and -shm of a file moved away meanwhile go with it.
+    void closeHandle();
     // On the server: true when the link is gone; it is then opened again (DataError when the
     // server still does not answer).
     bool reconnectIfLost() const;
@@ -84,6 +112,9 @@ private:
     mutable QHash<QString, QVector<TableColumn>> m_columnCache;  // server tables' columns
     QString m_name;
     QString m_path;
+    FileIdentity m_identity;   // the file opened at m_path
+    WalFiles m_walFiles;       // its -wal and -shm files, as opened
+    QString m_writeProblem;
 };
 
 // Keeps a transaction open until commit(); rolls it back when left without one.

@@ -439,6 +439,7 @@ void Query::insert()
     checkBrowse();
     if (m_table.isEmpty())
         throw DataError(QStringLiteral("%1: в этот набор данных нельзя добавлять записи.").arg(objectName()));
+    m_connection.verifyFile();
     m_buffer = QVector<QVariant>(m_columns.size());
     m_modified = QVector<bool>(m_columns.size(), false);
     m_state = State::Insert;
@@ -452,6 +453,7 @@ void Query::edit()
     checkBrowse();
     if (m_table.isEmpty())
         throw DataError(QStringLiteral("%1: этот набор данных нельзя изменять.").arg(objectName()));
+    m_connection.verifyFile();
     m_buffer = QVector<QVariant>(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i)
         m_buffer[i] = m_store.get(storageRow(m_current), i);
@@ -492,6 +494,8 @@ void Query::post()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
+    // The file may have been deleted or replaced since insert() or edit().
+    m_connection.verifyFile();
     QStringList names;
     QVariantList values;
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -564,6 +568,7 @@ void Query::remove()
     requireRow();
     if (m_table.isEmpty())
         throw DataError(QStringLiteral("%1: из этого набора данных нельзя удалять записи.").arg(objectName()));
+    m_connection.verifyFile();
     m_connection.run(QStringLiteral("DELETE FROM %1 WHERE \"index\" = ?").arg(m_connection.identifier(m_table)),
                      {key()});
     emit aboutToReset();

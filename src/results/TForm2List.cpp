@@ -113,8 +113,11 @@ void TForm2::sBitBtn2Click()
 void TForm2::sBitBtn3Click()
 {
     Query &results = m_context.adores;
-    if (results.key() > 0)
+    if (results.key() > 0) {
         results.remove();
+        // A copy of the file alone, taken now, no longer holds the row.
+        m_context.ADOConnection1.checkpoint();
+    }
 }
 
 void TForm2::DBGridEh1TitleClick(const QString &field)

@@ -104,6 +104,8 @@ void TForm2::sBitBtn6Click()
         }
         if (progress)
             progress->setValue(static_cast<int>(ticked.size()));
+        // The cleared marks reach the database file itself, not only its -wal file.
+        m_context.ADOConnection1.checkpoint();
     }
     results.last();
 }

@@ -1,10 +1,15 @@
 #include "support/AppFixture.h"
+#include "support/DiskTraps.h"
 
 #include "app/TForm1.h"
+#include "data/Connection.h"
+#include "data/DatabaseFile.h"
+#include "testing/TForm4.h"
 #include "platform/DefaultLists.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -101,7 +106,8 @@ private slots:
         AppFixture fx;
         fx.removeConfig();
         fx.start();
-        QCOMPARE(fx.dialogs.informations(), QStringList{kConnectionMessage});
+        QCOMPARE(fx.dialogs.informations(),
+                 QStringList{kConnectionMessage + QStringLiteral("\rНе указан путь к базе данных результатов.")});
         QCOMPARE(fx.dialogs.errors().size(), 1);  // the topic count fails on the closed database
         QCOMPARE(countLabel(fx), QStringLiteral("Количество тем в базе: 0"));
         QVERIFY(enabled(fx, "N12") && enabled(fx, "testymdb1"));
@@ -115,10 +121,107 @@ private slots:
         AppFixture fx;
         fx.writeConfig(fx.root() + QStringLiteral("/nothing.tsb"), fx.testsPath);
         fx.start();
-        QCOMPARE(fx.dialogs.informations(), QStringList{kConnectionMessage});
+        QCOMPARE(fx.dialogs.informations(),
+                 QStringList{kConnectionMessage + QStringLiteral("\rФайл базы данных не найден: ") + fx.root()
+                             + QStringLiteral("/nothing.tsb")});
         QVERIFY(!fx.context().ADOConnection1.isOpen());
         QVERIFY(!fx.context().ADOConnection2.isOpen());
         QCOMPARE(countLabel(fx), QStringLiteral("Количество тем в базе: 0"));
+    }
+
+    // The usual text, then on its own line what the data layer found.
+    void connectionMessageNamesTheReason_data()
+    {
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a database") << "text" << "не является базой данных";
+        QTest::newRow("table missing") << "tests" << "в базе нет таблицы «result»";
+        QTest::newRow("empty file") << "zero" << "файл пуст";
+    }
+    void connectionMessageNamesTheReason()
+    {
+        QFETCH(QString, results);
+        QFETCH(QString, reason);
+        AppFixture fx;
+        const QString path = fx.root() + QStringLiteral("/другая.tsb");
+        if (results == QLatin1String("tests")) {
+            createDatabaseFile(path, DatabaseKind::Tests);
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (results == QLatin1String("text"))
+                f.write(QByteArray(4096, 'x'));
+        }
+        fx.writeConfig(path, fx.testsPath);
+        fx.start();
+        const QStringList said = fx.dialogs.informations();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].startsWith(kConnectionMessage + QLatin1Char('\r')), qPrintable(said[0]));
+        const QString line = said[0].mid(kConnectionMessage.size() + 1);
+        QVERIFY2(line.contains(reason) && line.contains(path) && !line.contains(QLatin1Char('\r')), qPrintable(line));
+    }
+
+    // A results file that cannot take results: named at start-up, the results still readable,
+    // testing refused until it is fixed.
+    void resultsThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("trap");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only folder") << "folder" << "нет прав на запись в папку";
+        QTest::newRow("read-only file") << "file" << "нет прав на запись в файл";
+        QTest::newRow("full disk") << "full" << "диск заполнен";
+        QTest::newRow("column missing") << "column" << "нет столбца «Ocenka»";
+    }
+    void resultsThatCannotBeWritten()
+    {
+        QFETCH(QString, trap);
+        QFETCH(QString, reason);
+        AppFixture fx;
+        const QString folder = fx.root() + QStringLiteral("/результаты");
+        QVERIFY(QDir().mkpath(folder));
+        std::unique_ptr<SmallDisk> disk;
+        if (trap == QLatin1String("full")) {
+            disk = std::make_unique<SmallDisk>(folder, 256);
+            QVERIFY(disk->ok);
+        }
+        const QString path = folder + QStringLiteral("/resultaty.tsb");
+        createDatabaseFile(path, DatabaseKind::Results);
+        if (trap == QLatin1String("column")) {
+            Connection c(DatabaseKind::Results);
+            c.open(path);
+            c.run(QStringLiteral("ALTER TABLE result DROP COLUMN Ocenka"));
+        }
+        std::unique_ptr<Immutable> immutable;
+        if (trap == QLatin1String("folder") || trap == QLatin1String("file")) {
+            immutable = std::make_unique<Immutable>(trap == QLatin1String("file") ? path : folder);
+            QVERIFY(immutable->ok);
+        } else if (disk) {
+            QVERIFY(disk->fill());
+        }
+        fx.writeConfig(path, fx.testsPath);
+        fx.start();
+        const QStringList said = fx.dialogs.informations();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].startsWith(QStringLiteral("База результатов открыта только для просмотра.\rТестирование "
+                                                   "невозможно: ")),
+                 qPrintable(said[0]));
+        QVERIFY2(said[0].contains(reason), qPrintable(said[0]));
+        QVERIFY(fx.context().ADOConnection1.isOpen());
+
+        fx.app->form1()->menuItem(QStringLiteral("N2"))->trigger();
+        const QStringList refused = fx.dialogs.errors();
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused[0].startsWith(QStringLiteral("Тестирование невозможно: ")) && refused[0].contains(reason),
+                 qPrintable(refused[0]));
+        QVERIFY(!fx.app->form4()->isVisible());
+
+        if (immutable) {
+            immutable->release();
+            fx.app->form1()->menuItem(QStringLiteral("N2"))->trigger();
+            QCOMPARE(fx.dialogs.errors().size(), 1);
+            QVERIFY(fx.app->form4()->isVisible());
+            fx.app->form4()->close();
+        }
     }
 
     void listFilesMissing()

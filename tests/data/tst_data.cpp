@@ -1,21 +1,106 @@
 #include "support/AppFixture.h"
+#include "support/DiskTraps.h"
 
+#include "data/Backup.h"
 #include "data/ClassTables.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/DatabaseFile.h"
 #include "data/NetworkFileSystem.h"
 #include "data/Query.h"
 #include "data/QueryModel.h"
 #include "data/SqlText.h"
 #include "testing/ResultRow.h"
 
+#include <QAtomicInt>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
 #include <QSignalSpy>
 #include <QAbstractItemModelTester>
 #include <QtTest>
 
 using namespace vorkast;
 using namespace vorkast::test;
+
+namespace {
+
+// Rows of `result` in a file read on its own, as a copy of it alone would hold: any -wal beside it is ignored.
+int rowsInFileAlone(const QString &path)
+{
+    const QString name = QStringLiteral("alone-") + path;
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT count(*) FROM result")) && q.next())
+                rows = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// A results file whose -wal file keeps every row until a checkpoint.
+void keepRowsInWal(Connection &c)
+{
+    c.run(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+}
+
+ResultRow pupil(const QString &name)
+{
+    ResultRow row;
+    row.FI = name;
+    row.Klass = QStringLiteral("7");
+    row.Test = QStringLiteral("Дроби");
+    row.results = QByteArray("отчёт");
+    return row;
+}
+
+QStringList names(Connection &c)
+{
+    QStringList out;
+    QSqlQuery q = c.run(QStringLiteral("SELECT FI FROM result ORDER BY \"index\""));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// Another program storing results one by one until told to stop; `stored` counts the committed ones.
+class Writer : public QThread {
+public:
+    Writer(const QString &path) : m_path(path) {}
+    QAtomicInt stored;
+    QAtomicInt stop;
+    QString failure;
+
+protected:
+    void run() override
+    {
+        try {
+            Connection c(DatabaseKind::Results);
+            c.open(m_path);
+            keepRowsInWal(c);
+            while (!stop.loadRelaxed()) {
+                c.run(QStringLiteral("INSERT INTO result (FI, results) VALUES (?, ?)"),
+                      {QStringLiteral("ученик %1").arg(stored.loadRelaxed() + 1), QByteArray(2000, 'r')});
+                stored.fetchAndAddOrdered(1);
+            }
+        } catch (const DataError &e) {
+            failure = e.message();
+        }
+    }
+
+private:
+    QString m_path;
+};
+
+} // namespace
 
 class TstData : public QObject {
     Q_OBJECT
@@ -393,6 +478,269 @@ private slots:
         tests->close();
         QVERIFY(!q.isActive());
         QVERIFY_THROWS_EXCEPTION(DataError, q.open());
+    }
+
+    // The backup command copies a file a writer is filling, its -wal rows included.
+    void backupWhileAWriterRuns()
+    {
+        QTemporaryDir dir;
+        const QString tests = dir.filePath(QStringLiteral("testy.tsb"));
+        const QString results = dir.filePath(QStringLiteral("resultaty.tsb"));
+        createDatabaseFile(tests, DatabaseKind::Tests);
+        createDatabaseFile(results, DatabaseKind::Results);
+        Writer writer(results);
+        writer.start();
+        while (writer.stored.loadAcquire() < 200 && writer.isRunning())
+            QThread::msleep(5);
+        const int acknowledged = writer.stored.loadAcquire();
+        // What a plain copy of the file alone would have kept.
+        QVERIFY(QFile::copy(results, dir.filePath(QStringLiteral("plain.tsb"))));
+        const int inPlainCopy = rowsInFileAlone(dir.filePath(QStringLiteral("plain.tsb")));
+
+        QProcess admin;
+        admin.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/vorkast-admin"),
+                    {QStringLiteral("backup"), QStringLiteral("--tests"), tests, QStringLiteral("--results"), results,
+                     dir.filePath(QStringLiteral("копии"))});
+        QVERIFY(admin.waitForFinished(60000));
+        const int afterBackup = writer.stored.loadAcquire();
+        writer.stop.storeRelease(1);
+        writer.wait();
+        QVERIFY2(writer.failure.isEmpty(), qPrintable(writer.failure));
+        const QString said = QString::fromUtf8(admin.readAllStandardOutput());
+        QVERIFY2(admin.exitCode() == 0, qPrintable(QString::fromUtf8(admin.readAllStandardError())));
+        const QString copy = dir.filePath(QStringLiteral("копии/resultaty.tsb"));
+        QVERIFY2(said.contains(copy) && said.contains(dir.filePath(QStringLiteral("копии/testy.tsb"))), qPrintable(said));
+
+        QVERIFY(!QFile::exists(copy + QStringLiteral("-wal")));
+        const int inCopy = rowsInFileAlone(copy);
+        QVERIFY2(inPlainCopy < acknowledged, "the writer's rows were already in the file: the test shows nothing");
+        QVERIFY2(inCopy >= acknowledged && inCopy <= afterBackup,
+                 qPrintable(QStringLiteral("%1 rows in the copy, %2 acknowledged").arg(inCopy).arg(acknowledged)));
+        // One moment of the database: the rows 1..n, none torn.
+        Connection opened(DatabaseKind::Results);
+        opened.open(copy);
+        QSqlQuery q = opened.run(QStringLiteral("SELECT count(*), max(\"index\") FROM result WHERE length(results) = 2000"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), inCopy);
+        QCOMPARE(q.value(1).toInt(), inCopy);
+    }
+
+    void backupRefusals_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("missing file") << "missing.tsb" << "Файл базы данных не найден";
+        QTest::newRow("not a database") << "text.tsb" << "файл не является базой данных";
+        QTest::newRow("server") << "postgresql://host/db" << "pg_dump";
+        QTest::newRow("copy onto itself") << "self" << "не может заменить сам файл";
+    }
+    void backupRefusals()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        QString target = dir.filePath(QStringLiteral("copy.tsb"));
+        if (source == QLatin1String("text.tsb")) {
+            QFile f(dir.filePath(source));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else if (source == QLatin1String("self")) {
+            source = target;
+            createDatabaseFile(target, DatabaseKind::Results);
+        }
+        if (!source.startsWith(QLatin1String("postgresql:")) && source != target)
+            source = dir.filePath(source);
+        try {
+            backupDatabaseFile(source, target);
+            QFAIL("copied");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(said), qPrintable(e.message()));
+        }
+        QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
+        QCOMPARE(QFile::exists(target), source == target);
+    }
+
+    // Another connection keeps the file open, so SQLite's own checkpoint at the last close never runs.
+    void fileAloneHoldsEveryRowAfterCloseOrCheckpoint_data()
+    {
+        QTest::addColumn<bool>("closeIt");
+        QTest::newRow("checkpoint") << false;
+        QTest::newRow("close") << true;
+    }
+    void fileAloneHoldsEveryRowAfterCloseOrCheckpoint()
+    {
+        QFETCH(bool, closeIt);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("resultaty.tsb"));
+        createDatabaseFile(path, DatabaseKind::Results);
+        Connection other(DatabaseKind::Results);
+        other.open(path);
+        Connection c(DatabaseKind::Results);
+        c.open(path);
+        keepRowsInWal(c);
+        Query adores(c, QStringLiteral("adores"), QStringLiteral("select * from result"),
+                     {QStringLiteral("index"), QStringLiteral("FI")});
+        for (int i = 0; i < 5; ++i)
+            appendResultRow(adores, pupil(QStringLiteral("ученик %1").arg(i)));
+        QCOMPARE(rowsInFileAlone(path), 0);  // all five only in the -wal file so far
+        if (closeIt)
+            c.close();
+        else
+            QVERIFY(c.checkpoint());
+        QVERIFY(QFile::copy(path, dir.filePath(QStringLiteral("copy.tsb"))));
+        QCOMPARE(rowsInFileAlone(dir.filePath(QStringLiteral("copy.tsb"))), 5);
+    }
+
+    // The file under a running program: a restored backup takes the next row, anything else refuses it.
+    void fileDeletedOrReplacedUnderAWriter_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("backup renamed over it") << "rename" << true;
+        QTest::newRow("deleted, backup copied in") << "delete and copy" << true;
+        QTest::newRow("deleted") << "delete" << false;
+        QTest::newRow("text file in its place") << "text" << false;
+        QTest::newRow("tests database in its place") << "tests" << false;
+    }
+    void fileDeletedOrReplacedUnderAWriter()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, stored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("resultaty.tsb"));
+        const QString backup = dir.filePath(QStringLiteral("backup.tsb"));
+        createDatabaseFile(path, DatabaseKind::Results);
+        Connection c(DatabaseKind::Results);
+        c.open(path);
+        Query adores(c, QStringLiteral("adores"), QStringLiteral("select * from result"),
+                     {QStringLiteral("index"), QStringLiteral("FI")});
+        appendResultRow(adores, pupil(QStringLiteral("до копии")));
+        backupDatabaseFile(path, backup);
+        appendResultRow(adores, pupil(QStringLiteral("после копии")));
+        {
+            Connection b(DatabaseKind::Results);
+            b.open(backup);
+            b.run(QStringLiteral("INSERT INTO result (FI) VALUES ('только в копии')"));
+        }
+
+        QByteArray putThere;
+        if (change == QLatin1String("rename")) {
+            QVERIFY(QFile::rename(backup, path) || (QFile::remove(path) && QFile::rename(backup, path)));
+        } else {
+            QVERIFY(QFile::remove(path));
+            if (change == QLatin1String("delete and copy")) {
+                QVERIFY(QFile::copy(backup, path));
+            } else if (change == QLatin1String("text")) {
+                putThere = QByteArray(4096, 't');
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(putThere);
+            } else if (change == QLatin1String("tests")) {
+                // Made elsewhere: SQLite opening it at the path would take the -wal left there.
+                createDatabaseFile(dir.filePath(QStringLiteral("testy.tsb")), DatabaseKind::Tests);
+                QVERIFY(QFile::copy(dir.filePath(QStringLiteral("testy.tsb")), path));
+            }
+        }
+        QFile before(path);
+        if (before.open(QIODevice::ReadOnly) && change != QLatin1String("rename")
+            && change != QLatin1String("delete and copy"))
+            putThere = before.readAll();
+        before.close();
+
+        if (stored) {
+            appendResultRow(adores, pupil(QStringLiteral("после замены")));
+            QCOMPARE(names(c), (QStringList{QStringLiteral("до копии"), QStringLiteral("только в копии"),
+                                            QStringLiteral("после замены")}));
+            c.close();
+            Connection again(DatabaseKind::Results);
+            again.open(path);
+            QCOMPARE(names(again).size(), 3);
+            return;
+        }
+        try {
+            appendResultRow(adores, pupil(QStringLiteral("после замены")));
+            QFAIL("stored");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("Файл базы данных результатов %1 удалён или заменён").arg(path)),
+                     qPrintable(e.message()));
+        }
+        QVERIFY_THROWS_EXCEPTION(DataError, Transaction{c});
+        // Nothing went into the file the program still holds, nor into what is at the path now.
+        QCOMPARE(names(c), (QStringList{QStringLiteral("до копии"), QStringLiteral("после копии")}));
+        QCOMPARE(QFile::exists(path), !putThere.isEmpty());
+        if (!putThere.isEmpty()) {
+            QFile now(path);
+            QVERIFY(now.open(QIODevice::ReadOnly));
+            QCOMPARE(now.readAll(), putThere);
+        }
+        // The program ends: the old file's -wal and -shm do not stay to be read with a file restored later.
+        c.close();
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+        QVERIFY(!QFile::exists(path + QStringLiteral("-shm")));
+    }
+
+    // Found at open; the file is still read, but the problem says what is wrong and what to do.
+    void writeProblemsFoundAtOpen_data()
+    {
+        QTest::addColumn<QString>("trap");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("read-only file") << "file" << "нет прав на запись в файл";
+        QTest::newRow("read-only folder") << "folder" << "нет прав на запись в папку";
+        QTest::newRow("read-only disk") << "mount" << "на диске, открытом только для чтения";
+        QTest::newRow("full disk") << "full" << "диск заполнен";
+        QTest::newRow("column missing") << "column" << "нет столбца «proc»";
+    }
+    void writeProblemsFoundAtOpen()
+    {
+        QFETCH(QString, trap);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("база"));
+        QVERIFY(QDir().mkpath(folder));
+        std::unique_ptr<SmallDisk> disk;
+        if (trap == QLatin1String("full")) {
+            disk = std::make_unique<SmallDisk>(folder, 256);
+            QVERIFY(disk->ok);
+        }
+        const QString path = folder + QStringLiteral("/resultaty.tsb");
+        createDatabaseFile(path, DatabaseKind::Results);
+        {
+            Connection seed(DatabaseKind::Results);
+            seed.open(path);
+            seed.run(QStringLiteral("INSERT INTO result (FI) VALUES ('Иванов')"));
+            if (trap == QLatin1String("column"))
+                seed.run(QStringLiteral("ALTER TABLE result DROP COLUMN proc"));
+        }
+        std::unique_ptr<Immutable> immutable;
+        std::unique_ptr<ReadOnlyMount> mount;
+        if (trap == QLatin1String("file") || trap == QLatin1String("folder")) {
+            immutable = std::make_unique<Immutable>(trap == QLatin1String("file") ? path : folder);
+            QVERIFY(immutable->ok);
+        } else if (trap == QLatin1String("mount")) {
+            mount = std::make_unique<ReadOnlyMount>(folder);
+            QVERIFY(mount->ok);
+        } else if (disk) {
+            QVERIFY(disk->fill());
+        }
+
+        Connection c(DatabaseKind::Results);
+        c.open(path);
+        QVERIFY(c.isOpen());
+        QVERIFY2(c.writeProblem().contains(said), qPrintable(c.writeProblem()));
+        if (trap != QLatin1String("column"))
+            QVERIFY2(c.writeProblem().contains(QDir::toNativeSeparators(trap == QLatin1String("file") ? path : folder)),
+                     qPrintable(c.writeProblem()));
+        QCOMPARE(names(c), QStringList{QStringLiteral("Иванов")});  // the teacher still reads the results
+        if (trap != QLatin1String("column"))
+            QVERIFY_THROWS_EXCEPTION(DataError, c.run(QStringLiteral("INSERT INTO result (FI) VALUES ('Петров')")));
+
+        if (immutable) {
+            // Fixed while the program runs: the next look finds nothing and the file takes rows.
+            immutable->release();
+            QCOMPARE(c.recheckWriteProblem(), QString());
+            c.run(QStringLiteral("INSERT INTO result (FI) VALUES ('Петров')"));
+            QCOMPARE(names(c).size(), 2);
+        }
     }
 
     void modelFollowsQueryAndWritesCheckBoxes()

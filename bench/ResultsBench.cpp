@@ -43,7 +43,7 @@ public:
     void error(const QString &text) override { throw std::runtime_error(text.toStdString()); }
     bool confirmError(const QString &) override { return true; }
     QString openFile(const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &startPath) override { return startPath; }  // the suggested file
     bool print(QPrinter &, const std::function<void(QPrinter &)> &) override { return false; }
     FirstStartAnswer firstStart(const QString &, bool) override { return {}; }
     std::unique_ptr<Progress> progress(const QString &, int) override { return std::make_unique<QuietProgress>(); }

@@ -46,8 +46,14 @@ void TForm2::sBitBtn1Click()
                                               QDir(folder).filePath(name));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0)
+    if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0) {
         path += QStringLiteral(".xlsx");
+        // The dialog asked about the name without the extension, not about this file.
+        if (QFileInfo::exists(path)
+            && !m_context.dialogs.confirmError(QStringLiteral("Файл «%1» уже есть. Заменить его?")
+                                                   .arg(QDir::toNativeSeparators(path))))
+            return;
+    }
 
     ResultsWorkbook workbook(path, ticked);
     std::unique_ptr<Progress> progress;
@@ -78,10 +84,13 @@ void TForm2::sBitBtn1Click()
     if (progress)
         progress->setValue(n + 1);
     results.last();
-    try {
-        config.writeValue(kSection, kFolderKey, QFileInfo(path).absolutePath());
-    } catch (const UserError &) {
-        // The file is saved; a read-only config.ini only costs the next dialog its start folder.
+    // Only into a config.ini that exists: a new one would stop the first-start offer.
+    if (!config.found().isEmpty()) {
+        try {
+            config.writeValue(kSection, kFolderKey, QFileInfo(path).absolutePath());
+        } catch (const UserError &) {
+            // The file is saved; a read-only config.ini only costs the next dialog its start folder.
+        }
     }
 
     if (!m_context.urlOpener.open(QUrl::fromLocalFile(path)))

@@ -228,6 +228,31 @@ private slots:
         QCOMPARE(e.fx.dialogs.saveFileStarts.last(), QDir(e.fx.workDir).filePath(name));
     }
 
+    // A name typed without ".xlsx" that names an existing file once the extension is added.
+    void existingFileIsReplacedOnlyWhenConfirmed()
+    {
+        Export e;
+        addResult(e.fx, result("Петров", "7", "05.03.2014", 9));
+        e.start();
+        QFile old(e.target());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        const QString typed = e.target().chopped(5);
+        e.fx.dialogs.confirmAnswers.enqueue(false);
+        e.run(typed);
+        QCOMPARE(e.fx.dialogs.texts(FakeDialogs::Kind::Confirm).size(), 1);
+        QVERIFY(e.fx.opener.opened.isEmpty());
+        QFile kept(e.target());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+        kept.close();
+
+        e.run(typed);  // confirmed
+        QCOMPARE(e.fx.opener.opened, QList<QUrl>{QUrl::fromLocalFile(e.target())});
+        QCOMPARE(cellText(e.opened(), QStringLiteral("B4")), QStringLiteral("Петров"));
+    }
+
     void cancelledSaveDialogWritesNothing()
     {
         Export e;

@@ -44,7 +44,7 @@ public:
     bool confirmError(const QString &) override { return true; }
     int choose(const QString &, const QStringList &) override { return 0; }
     QString openFile(const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &startPath) override { return startPath; }  // the suggested file
     bool print(QPrinter &, const std::function<void(QPrinter &)> &) override { return false; }
     FirstStartAnswer firstStart(const QString &, bool) override { return {}; }
     std::unique_ptr<Progress> progress(const QString &, int) override { return std::make_unique<QuietProgress>(); }

@@ -156,7 +156,10 @@ void TopicCatalog::open(bool deleteMode)
     m_RzComboBox2->clear();
     m_RzComboBox2->addItems(m_context.subjectList);
     m_RzComboBox2->setCurrentIndex(chosen.isNull() ? -1 : m_RzComboBox2->findText(chosen));
-    m_context.ADOtemy.replaceStatement({QStringLiteral("SELECT * FROM temy"), QStringLiteral("ORDER BY klass")});
+    // Ordered in memory: classes by number ("5", "7", "10"), which the database's text order is not.
+    m_context.ADOtemy.replaceStatement({QStringLiteral("SELECT * FROM temy")});
+    m_context.ADOtemy.orderRows(QStringLiteral("klass"));
+    m_context.ADOtemy.first();
     show();
     raise();
     m_sPanel2->setVisible(deleteMode);
@@ -187,8 +190,10 @@ void TopicCatalog::sButton3Click()
 
 void TopicCatalog::sButton4Click()
 {
-    m_context.ADOtemy.replaceStatement(
-        {QStringLiteral("SELECT * FROM temy"), QStringLiteral("ORDER BY tema") + noCase()});
+    // Titles in Russian alphabetical order, which the database's collation does not give.
+    m_context.ADOtemy.replaceStatement({QStringLiteral("SELECT * FROM temy")});
+    m_context.ADOtemy.orderRows(QStringLiteral("tema"));
+    m_context.ADOtemy.first();
 }
 
 // First click on a title sorts ascending, the next on the same title descending, and so on.

@@ -1,6 +1,9 @@
 #include "RichBox.h"
 
+#include "platform/Dialogs.h"
+#include "platform/HttpGet.h"
 #include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -10,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QUrl>
+#include <QStringList>
 #include <QUuid>
 
 namespace vorkast {
@@ -54,11 +58,12 @@ void forEachImage(QTextDocument &document, F &&visit)
                 found.append({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
         }
     }
-    for (const Found &f : found) {
+    // From the last picture back, so a picture removed by `visit` moves none still to come.
+    for (auto f = found.crbegin(); f != found.crend(); ++f) {
         QTextCursor cursor(&document);
-        cursor.setPosition(f.position);
-        cursor.setPosition(f.position + f.length, QTextCursor::KeepAnchor);
-        visit(cursor, f.format);
+        cursor.setPosition(f->position);
+        cursor.setPosition(f->position + f->length, QTextCursor::KeepAnchor);
+        visit(cursor, f->format);
     }
 }
 
@@ -109,6 +114,24 @@ RichBox::RichBox(QWidget *parent)
     setTabChangesFocus(true);
 }
 
+QMimeData *RichBox::createMimeDataFromSelection() const
+{
+    // The selection with its pictures as RTF, the way questions are stored: a plain HTML copy
+    // would name pictures only this box's document holds.
+    QTextDocument copy;
+    copy.setDefaultFont(document()->defaultFont());
+    QTextCursor(&copy).insertFragment(textCursor().selection());
+    forEachImage(copy, [this, &copy](QTextCursor &, const QTextImageFormat &format) {
+        const QImage image = loadImage(*document(), format.name());
+        if (!image.isNull())
+            copy.addResource(QTextDocument::ImageResource, QUrl(format.name()), image);
+    });
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("text/rtf"), rtf::write(copy));
+    mime->setText(copy.toPlainText());
+    return mime;
+}
+
 bool RichBox::canInsertFromMimeData(const QMimeData *source) const
 {
     return source->hasImage() || !rtfFormat(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
@@ -123,15 +146,19 @@ void RichBox::insertFromMimeData(const QMimeData *source)
         insertDocument(pasted);
         return;
     }
+    // A picture copied from a web page comes as image data and as HTML naming its address:
+    // the data is the picture itself, the address may be out of reach.
+    if (source->hasImage()) {
+        const QImage image = source->imageData().value<QImage>();
+        if (!image.isNull()) {
+            insertImage(image);
+            return;
+        }
+    }
     if (source->hasHtml()) {
         QTextDocument pasted;
         pasted.setHtml(source->html());
-        embedImages(pasted);
         insertDocument(pasted);
-        return;
-    }
-    if (source->hasImage()) {
-        insertImage(source->imageData().value<QImage>());
         return;
     }
     if (source->hasUrls()) {
@@ -161,13 +188,34 @@ void RichBox::insertImage(const QImage &image)
     textCursor().insertImage(format);
 }
 
-// Inserts another document at the cursor, taking its pictures along under fresh names.
+// A picture of a pasted document: its own resource, a data: URL or file, a picture of this
+// box (pasted from itself), or one fetched from the web.
+QImage RichBox::pictureOf(QTextDocument &pasted, const QString &name) const
+{
+    QImage image = loadImage(pasted, name);
+    if (image.isNull())
+        image = loadImage(*document(), name);
+    const QUrl url(name);
+    if (image.isNull() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) {
+        const HttpResult answer = httpGet(url, m_fetchTimeoutMs);
+        if (answer.ok)
+            image = QImage::fromData(answer.body);
+    }
+    return image;
+}
+
+// Inserts another document at the cursor, taking its pictures along under fresh names; a picture
+// that cannot be had is left out and reported.
 void RichBox::insertDocument(QTextDocument &pasted)
 {
-    forEachImage(pasted, [this, &pasted](QTextCursor &cursor, QTextImageFormat format) {
-        const QImage image = loadImage(pasted, format.name());
-        if (image.isNull())
+    QStringList missing;
+    forEachImage(pasted, [this, &pasted, &missing](QTextCursor &cursor, QTextImageFormat format) {
+        const QImage image = pictureOf(pasted, format.name());
+        if (image.isNull()) {
+            missing.prepend(format.name());
+            cursor.removeSelectedText();
             return;
+        }
         const QString name = newImageName();
         document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
         format.setName(name);
@@ -175,6 +223,17 @@ void RichBox::insertDocument(QTextDocument &pasted)
     });
     textCursor().insertFragment(QTextDocumentFragment(&pasted));
     ensureCursorVisible();
+    if (!missing.isEmpty() && m_dialogs) {
+        for (QString &name : missing) {
+            if (name.startsWith(QLatin1String("data:")))
+                name = QStringLiteral("(рисунок в тексте, повреждён)");
+        }
+        m_dialogs->information((missing.size() == 1 ? QStringLiteral("Рисунок не удалось получить, он не вставлен:\r")
+                                                     : QStringLiteral("Рисунки не удалось получить, они не вставлены:\r"))
+                               + missing.join(QLatin1Char('\r'))
+                               + QStringLiteral("\rСохраните рисунок на компьютер и вставьте его из файла "
+                                                "или скопируйте сам рисунок."));
+    }
 }
 
 } // namespace vorkast

@@ -5,6 +5,7 @@
 #include "RichBox.h"
 #include "WrapButton.h"
 
+#include "context/AppContext.h"
 #include "context/NamedWidget.h"
 
 #include <QComboBox>
@@ -134,6 +135,7 @@ void TForm3::buildCreationControls()
         m_labels << label;
         RichBox *box = makeNamed<RichBox>(this, t.box, QRect(18, y + 24, 753, 63));
         box->setFont(tahoma(19));
+        box->setDialogs(&m_context.dialogs);
         box->document()->setDefaultFont(tahoma(19));
         box->setToolTip(QString::fromUtf8(t.hint));
         label->setBuddy(box);

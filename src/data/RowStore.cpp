@@ -1,5 +1,7 @@
 #include "RowStore.h"
 
+#include "TextOrder.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QStringDecoder>
@@ -35,6 +37,7 @@ void RowStore::set(int row, int column, const QVariant &value)
 {
     Column &c = m_columns[static_cast<size_t>(column)];
     const auto r = static_cast<size_t>(row);
+    c.rank.clear();  // made again when next needed
     if (value.isNull()) {
         c.tag[r] = Null;
         return;
@@ -67,7 +70,6 @@ void RowStore::set(int row, int column, const QVariant &value)
         c.value[r] = static_cast<std::int64_t>(c.text.size());
         c.length[r] = static_cast<std::uint32_t>(s.size());
         c.text.append(reinterpret_cast<const char16_t *>(s.utf16()), static_cast<size_t>(s.size()));
-        c.folded.clear();  // made again when next needed
         return;
     }
     }
@@ -77,6 +79,7 @@ void RowStore::setInteger(int row, int column, qint64 value)
 {
     Column &c = m_columns[static_cast<size_t>(column)];
     const auto r = static_cast<size_t>(row);
+    c.rank.clear();
     c.tag[r] = Integer;
     c.value[r] = value;
 }
@@ -96,7 +99,7 @@ void RowStore::setUtf8(int row, int column, const char *utf8, qsizetype size)
     c.tag[r] = Text;
     c.value[r] = static_cast<std::int64_t>(start);
     c.length[r] = static_cast<std::uint32_t>(length);
-    c.folded.clear();
+    c.rank.clear();
 }
 
 QStringView RowStore::textView(const Column &c, int row) const
@@ -156,14 +159,24 @@ double RowStore::number(const Column &c, int row) const
     return c.tag[r] == Real ? std::bit_cast<double>(c.value[r]) : static_cast<double>(c.value[r]);
 }
 
+// Sorting compares ranks, so each distinct text is collated once, not at every comparison.
 void RowStore::prepareCompare(int column)
 {
     Column &c = m_columns[static_cast<size_t>(column)];
-    if (c.folded.size() == c.text.size())
+    if (c.rank.size() == c.tag.size())
         return;
-    c.folded.resize(c.text.size());
-    for (size_t i = 0; i < c.text.size(); ++i)
-        c.folded[i] = QChar(c.text[i]).toCaseFolded().unicode();
+    std::vector<QStringView> texts;
+    std::vector<size_t> rows;
+    for (size_t r = 0; r < c.tag.size(); ++r) {
+        if (c.tag[r] == Text) {
+            texts.push_back(textView(c, static_cast<int>(r)));
+            rows.push_back(r);
+        }
+    }
+    const std::vector<int> ranks = TextOrder().ranks(texts);
+    c.rank.assign(c.tag.size(), 0);
+    for (size_t i = 0; i < rows.size(); ++i)
+        c.rank[rows[i]] = ranks[i];
 }
 
 int RowStore::compare(int rowA, int rowB, int column) const
@@ -178,19 +191,10 @@ int RowStore::compare(int rowA, int rowB, int column) const
         const double x = number(c, rowA), y = number(c, rowB);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    if (ta == Text && tb == Text) {
-        if (c.folded.size() == c.text.size()) {
-            const std::u16string_view fa(c.folded.data() + c.value[a], c.length[a]);
-            const std::u16string_view fb(c.folded.data() + c.value[b], c.length[b]);
-            if (const int r = fa.compare(fb); r != 0)
-                return r < 0 ? -1 : 1;
-        } else if (const int r = textView(c, rowA).compare(textView(c, rowB), Qt::CaseInsensitive); r != 0) {
-            return r < 0 ? -1 : 1;
-        }
-        const int r = textView(c, rowA).compare(textView(c, rowB), Qt::CaseSensitive);
-        return r < 0 ? -1 : (r > 0 ? 1 : 0);
-    }
-    const int r = get(rowA, column).toString().compare(get(rowB, column).toString(), Qt::CaseInsensitive);
+    if (ta == Text && tb == Text && c.rank.size() == c.tag.size())
+        return c.rank[a] < c.rank[b] ? -1 : (c.rank[a] > c.rank[b] ? 1 : 0);
+    static const TextOrder order;
+    const int r = order.compare(get(rowA, column).toString(), get(rowB, column).toString());
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 

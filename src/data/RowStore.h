@@ -29,10 +29,10 @@ public:
     bool isText(int row, int column) const;
     qint64 integer(int row, int column) const;
 
-    // Order of two rows by one column: nulls first, numbers by value, texts without
-    // regard to case (then exactly), so "10" and "11" come before "2".
+    // Order of two rows by one column: nulls first, numbers by value, texts in TextOrder
+    // (Russian alphabetical order, numbers in texts by value, dates dd.mm.yyyy by date).
     int compare(int rowA, int rowB, int column) const;
-    // Prepares a column for many compare() calls.
+    // Prepares a column for many compare() calls: ranks its texts once.
     void prepareCompare(int column);
 
 private:
@@ -42,7 +42,7 @@ private:
         std::vector<std::int64_t> value;  // the integer, the real's bits, or the offset of text/bytes
         std::vector<std::uint32_t> length;
         std::u16string text;
-        std::u16string folded;  // case-folded copy of `text`, made for sorting
+        std::vector<std::int32_t> rank;  // each text row's place in TextOrder, made for sorting
         std::string bytes;
     };
     QStringView textView(const Column &c, int row) const;

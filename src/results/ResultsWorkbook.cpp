@@ -2,6 +2,7 @@
 
 #include "platform/ErrorGuard.h"
 
+#include <QDate>
 #include <QDir>
 #include <QStringEncoder>
 #include <QFile>
@@ -16,6 +17,33 @@ constexpr int kTitleRow = 0;
 constexpr int kHeaderRow = 2;
 constexpr int kFirstDataRow = 3;
 constexpr int kTitleColumn = 2;
+constexpr int kKlassColumn = 2;
+constexpr int kOcenkaColumn = 4;
+constexpr int kDataColumn = 5;
+
+// A whole number written with digits only, as classes and grades are; "5А" or " 5" stay text.
+bool wholeNumber(QStringView text, int *value)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    *value = text.toInt();
+    return true;
+}
+
+// A real date written dd.mm.yyyy, read by hand: a format parse for each of many rows is slow.
+QDate dateOf(QStringView text)
+{
+    int day = 0, month = 0, year = 0;
+    if (text.size() != 10 || text[2] != QLatin1Char('.') || text[5] != QLatin1Char('.')
+        || !wholeNumber(text.mid(0, 2), &day) || !wholeNumber(text.mid(3, 2), &month)
+        || !wholeNumber(text.mid(6, 4), &year))
+        return {};
+    return QDate(year, month, day);
+}
 
 QString reason(lxw_error error)
 {
@@ -83,6 +111,10 @@ ResultsWorkbook::ResultsWorkbook(const QString &path, const std::array<bool, kCo
     if (!m_bold)
         fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
     format_set_bold(m_bold);
+    m_date = workbook_add_format(m_workbook);
+    if (!m_date)
+        fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    format_set_num_format(m_date, "dd.mm.yyyy");
 
     for (int c = 0; c < kColumns; ++c) {
         lxw_row_col_options hidden{};
@@ -135,6 +167,37 @@ void ResultsWorkbook::write(int row, int column, QStringView text, lxw_format *f
         fail(e);
 }
 
+void ResultsWorkbook::writeNumber(int row, int column, double value)
+{
+    const lxw_error e =
+        worksheet_write_number(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value, nullptr);
+    if (e != LXW_NO_ERROR)
+        fail(e);
+}
+
+bool ResultsWorkbook::writeValue(int row, int column, QStringView text)
+{
+    if (column == kKlassColumn || column == kOcenkaColumn) {
+        int number = 0;
+        if (!wholeNumber(text, &number))
+            return false;
+        writeNumber(row, column, number);
+        return true;
+    }
+    if (column == kDataColumn) {
+        const QDate date = dateOf(text);
+        if (!date.isValid() || date.year() < 1900)  // spreadsheet dates start in 1900
+            return false;
+        lxw_datetime value{date.year(), date.month(), date.day(), 0, 0, 0.0};
+        const lxw_error e = worksheet_write_datetime(m_sheet, static_cast<lxw_row_t>(row),
+                                                     static_cast<lxw_col_t>(column), &value, m_date);
+        if (e != LXW_NO_ERROR)
+            fail(e);
+        return true;
+    }
+    return false;
+}
+
 void ResultsWorkbook::addRow(const Values &values)
 {
     if (!m_workbook)
@@ -142,10 +205,11 @@ void ResultsWorkbook::addRow(const Values &values)
     const int row = kFirstDataRow + m_rows;
     ++m_rows;
     if (m_ticked[0])
-        write(row, 0, QString::number(m_rows), nullptr);
+        writeNumber(row, 0, m_rows);
     for (int c = 1; c < kColumns; ++c) {
-        if (m_ticked[c])
-            write(row, c, values[static_cast<size_t>(c - 1)], nullptr);
+        const QStringView text = values[static_cast<size_t>(c - 1)];
+        if (m_ticked[c] && !writeValue(row, c, text))
+            write(row, c, text, nullptr);
     }
 }
 

@@ -11,8 +11,10 @@ struct lxw_format;
 namespace vorkast {
 
 // The spreadsheet of the results list: sheet "Отчёт", the title in C1, the ticked headers
-// in row 3 and one row per result from row 4, every value as text. Each of the eight
-// columns keeps its place; an unticked one is hidden and left empty.
+// in row 3 and one row per result from row 4. Values the spreadsheet can compute with are
+// written as such: "№", a whole-number class and grade as numbers, the date as a date shown
+// dd.mm.yyyy; everything else ("7 из 10", "5А", names) as text. Each of the eight columns
+// keeps its place; an unticked one is hidden and left empty.
 class ResultsWorkbook {
 public:
     static constexpr int kColumns = 8;
@@ -44,12 +46,16 @@ private:
     [[noreturn]] void fail(int error);
     void boldRow(int row);
     void write(int row, int column, QStringView text, lxw_format *format);
+    void writeNumber(int row, int column, double value);
+    // A value of the Klass, Ocenka or Data column as a number or date where it reads as one.
+    bool writeValue(int row, int column, QStringView text);
 
     QString m_path;
     std::array<bool, kColumns> m_ticked;
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     lxw_format *m_bold = nullptr;
+    lxw_format *m_date = nullptr;
     QByteArray m_utf8;  // reused for every cell's UTF-8 text
     int m_rows = 0;
 };

@@ -8,7 +8,7 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace vorkast {
@@ -16,6 +16,10 @@ namespace vorkast {
 namespace {
 
 constexpr int kProgressStep = 256;
+
+// Where the last export went, in config.ini.
+const QString kSection = QStringLiteral("Export");
+const QString kFolderKey = QStringLiteral("Folder");
 
 } // namespace
 
@@ -32,13 +36,24 @@ void TForm2::sBitBtn1Click()
     for (size_t i = 0; i < columns.size(); ++i)
         columns[i] = results.columnIndex(ResultsWorkbook::fields()[i]);
 
-    // A fresh folder of its own, so the readable name never clashes; removed unless the file is kept.
-    QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("vorkast-XXXXXX")));
-    if (!folder.isValid())
-        throw UserError(QStringLiteral("Не удалось создать временную папку для файла: %1").arg(folder.errorString()));
-    const QString path = folder.filePath(QStringLiteral("Результаты тестирования ")
-                                         + m_context.clock().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))
-                                         + QStringLiteral(".xlsx"));
+    const ConfigLookup config = m_context.paths.configLookup();
+    QString folder = config.readValue(kSection, kFolderKey);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = m_context.paths.workDir;
+    const QString name = QStringLiteral("Результаты тестирования ")
+        + m_context.clock().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QStringLiteral(".xlsx");
+    QString path = m_context.dialogs.saveFile(QStringLiteral("Электронная таблица (*.xlsx)"),
+                                              QDir(folder).filePath(name));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0) {
+        path += QStringLiteral(".xlsx");
+        // The dialog asked about the name without the extension, not about this file.
+        if (QFileInfo::exists(path)
+            && !m_context.dialogs.confirmError(QStringLiteral("Файл «%1» уже есть. Заменить его?")
+                                                   .arg(QDir::toNativeSeparators(path))))
+            return;
+    }
 
     ResultsWorkbook workbook(path, ticked);
     std::unique_ptr<Progress> progress;
@@ -68,8 +83,15 @@ void TForm2::sBitBtn1Click()
     workbook.close();
     if (progress)
         progress->setValue(n + 1);
-    folder.setAutoRemove(false);
     results.last();
+    // Only into a config.ini that exists: a new one would stop the first-start offer.
+    if (!config.found().isEmpty()) {
+        try {
+            config.writeValue(kSection, kFolderKey, QFileInfo(path).absolutePath());
+        } catch (const UserError &) {
+            // The file is saved; a read-only config.ini only costs the next dialog its start folder.
+        }
+    }
 
     if (!m_context.urlOpener.open(QUrl::fromLocalFile(path)))
         m_context.dialogs.information(

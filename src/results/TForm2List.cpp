@@ -13,8 +13,8 @@ namespace vorkast {
 
 namespace {
 
-// Every result, then ordered by FI in memory: the name order ignores letter case as the rest
-// of the program does, and sorting the rows held is far faster than a case-insensitive ORDER BY.
+// Every result, then ordered by FI in memory: names in Russian alphabetical order as in every
+// list of the program, and sorting the rows held is far faster than an ORDER BY.
 const QString kByName = QStringLiteral("по фамилии и имени");
 const QString kAsStored = QStringLiteral("в порядке записи");
 

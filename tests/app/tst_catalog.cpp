@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(panel->size(), QSize(793, 457));
         QVERIFY(child<QWidget>(panel, QStringLiteral("sPanel2"))->isVisible());
         QVERIFY(!child<QWidget>(panel, QStringLiteral("sPanel3"))->isVisible());
-        QCOMPARE(gridColumn(fx, 1), (QStringList{QStringLiteral("10"), QStringLiteral("2")}));  // by klass, as text
+        QCOMPARE(gridColumn(fx, 1), (QStringList{QStringLiteral("2"), QStringLiteral("10")}));  // by class number
         QCOMPARE(grid(fx)->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("вопросов"));
         // Read-only: a typed title would cut a test off from its questions.
         QVERIFY(!(grid(fx)->model()->flags(grid(fx)->model()->index(0, 0)) & Qt::ItemIsEditable));
@@ -230,9 +230,11 @@ private slots:
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                               QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
         };
-        const QStringList ascending{"1", "10", "11", "2"};
+        const QStringList ascending{"1", "2", "10", "11"};  // classes by number
         QStringList descending = ascending;
         std::reverse(descending.begin(), descending.end());
+        QCOMPARE(gridColumn(fx, 1), ascending);  // the catalogue opens ordered by class
+        QCOMPARE(grid(fx)->currentIndex().row(), 0);
 
         clickTitle(1);
         QCOMPARE(fx.context().ADOtemy.sort(), QStringLiteral("[klass] ASC"));
@@ -252,6 +254,28 @@ private slots:
         clickButton(fx, "sButton4");  // a filter shows the statement's own order
         QCOMPARE(fx.context().ADOtemy.sort(), QString());
         QCOMPARE(header->sortIndicatorSection(), -1);
+    }
+
+    // "Все темы" and a click on the title list the titles in Russian alphabetical order.
+    void titlesInRussianOrder()
+    {
+        AppFixture fx;
+        for (const char *title : {"явления", "Ёмкость", "Жидкости", "единицы", "Единицы 2", "Единицы 10"})
+            fx.addTopic(QString::fromUtf8(title), QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("1"));
+        fx.start();
+        triggerMenu(fx, "N10");
+        const QStringList expected{"единицы", "Единицы 2", "Единицы 10", "Ёмкость", "Жидкости", "явления"};
+        clickButton(fx, "sButton4");
+        QCOMPARE(gridColumn(fx, 0), expected);
+        QHeaderView *header = grid(fx)->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        QCOMPARE(fx.context().ADOtemy.sort(), QStringLiteral("[tema] DESC"));
+        QStringList descending = expected;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(gridColumn(fx, 0), descending);
     }
 
     void filters_data()

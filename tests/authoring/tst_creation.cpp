@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace vorkast;
@@ -456,6 +458,8 @@ private slots:
         QTest::newRow("HTML with a data URL") << "html";
         QTest::newRow("an image file") << "file";
         QTest::newRow("RTF") << "rtf";
+        QTest::newRow("image data beside HTML naming an unreachable address") << "image+html";
+        QTest::newRow("copied from another box") << "box";
     }
     void pastedPictureBecomesPartOfTheQuestion()
     {
@@ -472,6 +476,20 @@ private slots:
         auto *mime = new QMimeData;
         if (source == QLatin1String("image")) {
             mime->setImageData(image);
+        } else if (source == QLatin1String("image+html")) {
+            mime->setImageData(image);
+            mime->setHtml(QStringLiteral("<img src=\"http://127.0.0.1:1/map.png\">"));
+        } else if (source == QLatin1String("box")) {
+            // The picture in the third box, copied from there as a user does.
+            QTextEdit *other = box(c.editor, 3);
+            other->document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("map.png")), image);
+            QTextImageFormat format;
+            format.setName(QStringLiteral("map.png"));
+            other->textCursor().insertImage(format);
+            other->selectAll();
+            other->copy();
+            delete mime;
+            mime = nullptr;
         } else if (source == QLatin1String("html")) {
             mime->setHtml(QStringLiteral("<p><img src=\"data:image/png;base64,%1\"></p>")
                               .arg(QString::fromLatin1(png.toBase64())));
@@ -487,11 +505,13 @@ private slots:
             QTextCursor(&doc).insertImage(format);
             mime->setData(QStringLiteral("text/rtf"), rtf::write(doc));
         }
-        QGuiApplication::clipboard()->setMimeData(mime);
+        if (mime)
+            QGuiApplication::clipboard()->setMimeData(mime);
         QTextEdit *question = box(c.editor, 1);
         question->setFocus();
         question->paste();
         QCOMPARE(firstImage(*question->document()).size(), image.size());
+        QCOMPARE(question->toPlainText(), QString(QChar::ObjectReplacementCharacter));
 
         for (int i = 2; i <= 5; ++i)
             box(c.editor, i)->setPlainText(QString::number(i));
@@ -505,6 +525,66 @@ private slots:
         const QImage restored = firstImage(back);
         QCOMPARE(restored.size(), image.size());
         QCOMPARE(QColor(restored.pixel(0, 0)), QColor(Qt::blue));
+    }
+
+    // Pictures of a web page are fetched; one out of reach is reported and left out, not
+    // stored as a "[рисунок]" the teacher never saw.
+    void pastedWebPictures()
+    {
+        QImage image(5, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        // A web server on this machine serving the picture.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, &server, [&server, &png] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, &png] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                              + QByteArray::number(png.size()) + "\r\n\r\n" + png);
+                socket->disconnectFromHost();
+            });
+        });
+        const QString served = QStringLiteral("http://127.0.0.1:%1/map.png").arg(server.serverPort());
+        const QString unreachable = QStringLiteral("http://127.0.0.1:1/river.png");
+
+        Creation c;
+        c.choose(QStringLiteral("6"), QStringLiteral("география"), QStringLiteral("Карты"));
+        QTest::mouseClick(c.create(), Qt::LeftButton);
+        auto *mime = new QMimeData;
+        mime->setHtml(QStringLiteral("<p>Карта <img src=\"%1\"> реки <img src=\"%2\">.</p>").arg(served, unreachable));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        QTextEdit *question = box(c.editor, 1);
+        question->setFocus();
+        question->paste();
+        QCOMPARE(c.fx.dialogs.informations().size(), 1);
+        QVERIFY2(c.fx.dialogs.informations().first().contains(unreachable), qPrintable(c.fx.dialogs.informations().first()));
+        QVERIFY(!c.fx.dialogs.informations().first().contains(served));
+        QCOMPARE(question->toPlainText(), QStringLiteral("Карта \uFFFC реки ."));
+        c.fx.dialogs.clear();
+
+        for (int i = 2; i <= 5; ++i)
+            box(c.editor, i)->setPlainText(QString::number(i));
+        QTest::mouseClick(c.store(), Qt::LeftButton);
+        QVERIFY(c.fx.dialogs.calls.isEmpty());
+        const auto stored = storedQuestions(c.fx, QStringLiteral("shest"), QStringLiteral("Карты"),
+                                            QStringLiteral("география"));
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].texts[0], QStringLiteral("Карта \uFFFC реки ."));
+        QTextDocument back;
+        rtf::read(stored[0].blobs[0], back);
+        QTextCursor probe(&back);
+        probe.setPosition(7);  // just past the picture
+        QVERIFY(probe.charFormat().isImageFormat());
+        const QImage restored =
+            back.resource(QTextDocument::ImageResource, QUrl(probe.charFormat().toImageFormat().name())).value<QImage>();
+        QCOMPARE(restored.size(), image.size());
+        QCOMPARE(QColor(restored.pixel(0, 0)), QColor(Qt::red));
     }
 };
 

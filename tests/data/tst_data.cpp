@@ -232,24 +232,64 @@ private slots:
         QCOMPARE(fx->column(DatabaseKind::Tests, QStringLiteral("SELECT count(*) FROM vosem")).value(0).toInt(), 2);
     }
 
-    void sortTogglesInTextOrder()
+    void sortTogglesInValueOrder()
     {
         for (const char *k : {"2", "11", "7", "10"})
             fx->addTopic(QStringLiteral("t") + QLatin1String(k), QString::fromLatin1(k), QStringLiteral("x"), QStringLiteral("1"));
         Query q = topics();
         q.replaceStatement({QStringLiteral("SELECT * FROM temy"), QStringLiteral("ORDER BY klass")});
-        QCOMPARE(titles(q), (QStringList{"t10", "t11", "t2", "t7"}));
+        QCOMPARE(titles(q), (QStringList{"t10", "t11", "t2", "t7"}));  // the database's own text order
         q.setCurrentRow(2);  // "t2"
         q.setSort(QStringLiteral("[klass] DESC"));
         QCOMPARE(q.sort(), QStringLiteral("[klass] DESC"));
-        QCOMPARE(titles(q), (QStringList{"t7", "t2", "t11", "t10"}));
+        QCOMPARE(titles(q), (QStringList{"t11", "t10", "t7", "t2"}));
         QCOMPARE(q.text(QStringLiteral("tema")), QStringLiteral("t2"));  // the current record follows the sort
         q.setSort(QStringLiteral("[klass] ASC"));
-        QCOMPARE(titles(q), (QStringList{"t10", "t11", "t2", "t7"}));
+        QCOMPARE(titles(q), (QStringList{"t2", "t7", "t10", "t11"}));
         q.replaceStatement({QStringLiteral("SELECT * FROM temy")});
         QVERIFY(q.sort().isEmpty());  // a new result set starts unsorted
         q.close();
         QVERIFY_THROWS_EXCEPTION(DataError, q.setSort(QStringLiteral("[klass] ASC")));
+    }
+
+    // The in-memory sort of texts: Russian alphabetical order, numbers and dates by value.
+    void sortsTextsInRussianOrder_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("Ё between Е and Ж") << QStringList{"Яковлева", "Жуков", "Ёлкин", "Егоров"}
+                                           << QStringList{"Егоров", "Ёлкин", "Жуков", "Яковлева"};
+        QTest::newRow("Е and Ё by the following letters") << QStringList{"Ёлкин", "Ежов", "Елкин", "Ёжиков"}
+                                                          << QStringList{"Ёжиков", "Ежов", "Елкин", "Ёлкин"};
+        QTest::newRow("letter case together") << QStringList{"Ивушкин", "ИВАНОВ", "Иванова", "иванов", "Абрамов"}
+                                              << QStringList{"Абрамов", "иванов", "ИВАНОВ", "Иванова", "Ивушкин"};
+        QTest::newRow("numbers in texts by value") << QStringList{"Ученик 10", "Ученик 9", "Ученик 1"}
+                                                   << QStringList{"Ученик 1", "Ученик 9", "Ученик 10"};
+        QTest::newRow("classes by number, then letter") << QStringList{"10Б", "5Б", "11А", "5А", "10А", "7"}
+                                                        << QStringList{"5А", "5Б", "7", "10А", "10Б", "11А"};
+        QTest::newRow("dates by date") << QStringList{"05.03.2014", "31.12.2013", "01.04.2014", "06.03.2014"}
+                                       << QStringList{"31.12.2013", "05.03.2014", "06.03.2014", "01.04.2014"};
+    }
+    void sortsTextsInRussianOrder()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, sorted);
+        for (const QString &t : stored)
+            fx->addTopic(t, QStringLiteral("5"), QStringLiteral("x"), QStringLiteral("1"));
+        Query q = topics();
+        q.open();
+        q.setSort(QStringLiteral("[tema] ASC"));
+        QCOMPARE(titles(q), sorted);
+        q.setSort(QStringLiteral("[tema] DESC"));
+        std::reverse(sorted.begin(), sorted.end());
+        QCOMPARE(titles(q), sorted);
+        // A cell changed after sorting takes its new place at the next sort.
+        q.first();
+        q.edit();
+        q.setValue(QStringLiteral("tema"), QStringLiteral("Яяя"));
+        q.post();
+        q.setSort(QStringLiteral("[tema] ASC"));
+        QCOMPARE(titles(q).last(), QStringLiteral("Яяя"));
     }
 
     void caseInsensitiveCyrillic_data()

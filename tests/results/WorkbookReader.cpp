@@ -10,15 +10,20 @@ namespace {
 const char *kPython = "/usr/bin/python3";
 
 const char *kScript = R"py(
-import json, sys, openpyxl
+import datetime, json, sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 ws = wb.worksheets[0]
-out = {"sheets": wb.sheetnames, "cells": {}, "types": {}, "bold": {}, "widths": {}, "hidden": {}, "rowBold": {}}
+out = {"sheets": wb.sheetnames, "cells": {}, "types": {}, "formats": {}, "bold": {}, "widths": {}, "hidden": {},
+       "rowBold": {}}
 for row in ws.iter_rows():
     for c in row:
         if c.value is not None:
-            out["cells"][c.coordinate] = c.value
+            value = c.value
+            if isinstance(value, (datetime.datetime, datetime.date)):
+                value = value.date().isoformat() if isinstance(value, datetime.datetime) else value.isoformat()
+            out["cells"][c.coordinate] = value
             out["types"][c.coordinate] = c.data_type
+            out["formats"][c.coordinate] = c.number_format
             out["bold"][c.coordinate] = bool(c.font and c.font.b)
 for letter, dim in ws.column_dimensions.items():
     out["widths"][letter] = dim.width
@@ -41,6 +46,12 @@ QJsonObject readWorkbook(const QString &path, QString *error)
         return {};
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QString cellText(const QJsonObject &book, const QString &cell)
+{
+    const QJsonValue value = book[QStringLiteral("cells")].toObject()[cell];
+    return value.isDouble() ? QString::number(value.toDouble(), 'g', 15) : value.toString();
 }
 
 bool canReadWorkbooks()

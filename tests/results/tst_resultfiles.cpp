@@ -182,14 +182,23 @@ private slots:
             QCOMPARE(shownWidth(read, letter), widths[c]);
             QVERIFY(!read[QStringLiteral("hidden")].toObject()[letter].toBool());
         }
-        const QStringList row4{"1", "Иванов Иван", "7", "Дроби", "5", "05.03.2014", "9 из 10", "Математика"};
-        for (int c = 0; c < 8; ++c)
-            QCOMPARE(cells[QString(QChar('A' + c)) + QLatin1Char('4')].toString(), row4[c]);
-        QCOMPARE(cells[QStringLiteral("A5")].toString(), QStringLiteral("2"));
-        QCOMPARE(cells[QStringLiteral("B5")].toString(), QStringLiteral("0012"));
+        // Numbers and the date as values the spreadsheet computes with, the rest as text.
+        const QStringList row4{"1", "Иванов Иван", "7", "Дроби", "5", "2014-03-05", "9 из 10", "Математика"};
+        const QString types4 = QStringLiteral("nsnsndss");
         const QJsonObject types = read[QStringLiteral("types")].toObject();
-        for (auto it = types.begin(); it != types.end(); ++it)
-            QVERIFY2(it.value().toString() == QLatin1String("s"), qPrintable(it.key()));
+        for (int c = 0; c < 8; ++c) {
+            const QString cell = QString(QChar('A' + c)) + QLatin1Char('4');
+            QCOMPARE(cellText(read, cell), row4[c]);
+            QCOMPARE(types[cell].toString(), QString(types4[c]));
+        }
+        QCOMPARE(read[QStringLiteral("formats")].toObject()[QStringLiteral("F4")].toString(),
+                 QStringLiteral("dd.mm.yyyy"));
+        QCOMPARE(cellText(read, QStringLiteral("A5")), QStringLiteral("2"));
+        QCOMPARE(cellText(read, QStringLiteral("C5")), QStringLiteral("10"));
+        QCOMPARE(cellText(read, QStringLiteral("B5")), QStringLiteral("0012"));  // a name stays text
+        QCOMPARE(types[QStringLiteral("B5")].toString(), QStringLiteral("s"));
+        for (int c = 0; c < 8; ++c)
+            QCOMPARE(types[QString(QChar('A' + c)) + QLatin1Char('3')].toString(), QStringLiteral("s"));
         QVERIFY(read[QStringLiteral("bold")].toObject()[QStringLiteral("C1")].toBool());
         QVERIFY(!read[QStringLiteral("bold")].toObject()[QStringLiteral("B4")].toBool());
         QVERIFY(read[QStringLiteral("rowBold")].toObject()[QStringLiteral("1")].toBool());
@@ -231,7 +240,50 @@ private slots:
         QCOMPARE(cells[QStringLiteral("D4")].toString(), QStringLiteral("Дроби"));
         QCOMPARE(cells[QStringLiteral("G4")].toString(), QStringLiteral("9 из 10"));
         if (unticked != 0)
-            QCOMPARE(cells[QStringLiteral("A4")].toString(), QStringLiteral("1"));
+            QCOMPARE(cellText(read, QStringLiteral("A4")), QStringLiteral("1"));
+    }
+
+    // Only whole numbers and real dates become numbers and dates; anything else stays as written.
+    void workbookValueTypes_data()
+    {
+        QTest::addColumn<int>("column");  // in Values, after "№"
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("class number") << 1 << "10" << "n" << "10";
+        QTest::newRow("class with letter") << 1 << "5А" << "s" << "5А";
+        QTest::newRow("class with a space") << 1 << " 7" << "s" << " 7";
+        QTest::newRow("grade") << 3 << "4" << "n" << "4";
+        QTest::newRow("grade not a number") << 3 << "4+" << "s" << "4+";
+        QTest::newRow("date") << 4 << "29.02.2016" << "d" << "2016-02-29";
+        QTest::newRow("no such day") << 4 << "31.02.2014" << "s" << "31.02.2014";
+        QTest::newRow("short date") << 4 << "5.3.2014" << "s" << "5.3.2014";
+        QTest::newRow("before spreadsheet dates") << 4 << "05.03.1899" << "s" << "05.03.1899";
+        QTest::newRow("answers") << 5 << "7 из 10" << "s" << "7 из 10";
+        QTest::newRow("digits in a text column") << 6 << "2024" << "s" << "2024";
+    }
+    void workbookValueTypes()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QString, type);
+        QFETCH(QString, shown);
+        if (!canReadWorkbooks())
+            QFAIL("python3-openpyxl is not installed (scripts/install-deps.sh installs it)");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.xlsx"));
+        ResultsWorkbook::Values row = values(QStringLiteral("Иванов Иван"), QStringLiteral("7"));
+        row[static_cast<size_t>(column)] = text;
+        ResultsWorkbook book(path, allTicked());
+        book.addRow(row);
+        book.close();
+
+        const QJsonObject read = readWorkbook(path);
+        const QString cell = QString(QChar('B' + column)) + QLatin1Char('4');
+        QCOMPARE(cellText(read, cell), shown);
+        QCOMPARE(read[QStringLiteral("types")].toObject()[cell].toString(), type);
+        if (type == QLatin1String("d"))
+            QCOMPARE(read[QStringLiteral("formats")].toObject()[cell].toString(), QStringLiteral("dd.mm.yyyy"));
     }
 
     void workbookEmpty()

@@ -22,24 +22,27 @@ namespace {
 
 struct Export {
     AppFixture fx;
-    QTemporaryDir temp;  // the system's temporary folder for this test
+    QTemporaryDir temp;  // where the teacher saves the files
     TForm2 *form = nullptr;
 
-    Export()
-    {
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
-        fx.writeLists({QStringLiteral("Математика")}, {"5", "7", "10"});
-    }
-    ~Export() { qunsetenv("TMPDIR"); }
+    Export() { fx.writeLists({QStringLiteral("Математика")}, {"5", "7", "10"}); }
     void start()
     {
         fx.start();
         form = fx.app->form2();
         fx.app->form1()->N7Click();
     }
-    void run() { QTest::mouseClick(child<QPushButton>(form, QStringLiteral("sBitBtn1")), Qt::LeftButton); }
+    QString target() const { return QDir(temp.path()).filePath(QStringLiteral("Итоги.xlsx")); }
+    // Clicks "Сохранить в файл" and answers the save dialog with `path`; an empty path cancels it.
+    void run(const QString &path)
+    {
+        if (!path.isEmpty())
+            fx.dialogs.saveFileAnswers.enqueue(path);
+        QTest::mouseClick(child<QPushButton>(form, QStringLiteral("sBitBtn1")), Qt::LeftButton);
+    }
+    void run() { run(target()); }
     void untick(int box) { child<QCheckBox>(form, QStringLiteral("rzCheckBox%1").arg(box))->setChecked(false); }
-    QStringList folders() { return QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList files() { return QDir(temp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
     QJsonObject opened()
     {
         if (fx.opener.opened.size() != 1)
@@ -64,10 +67,9 @@ ResultRowData result(const QString &fi, const QString &klass, const QString &dat
 
 QStringList columnOf(const QJsonObject &book, QChar column, int rows)
 {
-    const QJsonObject cells = book[QStringLiteral("cells")].toObject();
     QStringList out;
     for (int r = 4; r < 4 + rows; ++r)
-        out << cells[column + QString::number(r)].toString();
+        out << cellText(book, column + QString::number(r));
     return out;
 }
 
@@ -99,21 +101,14 @@ private slots:
         e.run();
 
         QVERIFY2(e.fx.dialogs.errors().isEmpty(), qPrintable(e.fx.dialogs.errors().join('\n')));
-        QCOMPARE(e.fx.opener.opened.size(), 1);
-        const QFileInfo file(e.fx.opener.opened.first().toLocalFile());
-        QVERIFY(file.exists());
-        QVERIFY2(QRegularExpression(QStringLiteral("^Результаты тестирования \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.xlsx$"))
-                     .match(file.fileName())
-                     .hasMatch(),
-                 qPrintable(file.fileName()));
-        QCOMPARE(QFileInfo(file.absolutePath()).absolutePath(), QFileInfo(e.temp.path()).absoluteFilePath());
-        QCOMPARE(QDir(file.absolutePath()).entryList(QDir::Files), QStringList{file.fileName()});
+        QCOMPARE(e.fx.opener.opened, QList<QUrl>{QUrl::fromLocalFile(e.target())});
+        QCOMPARE(e.files(), QStringList{QStringLiteral("Итоги.xlsx")});  // no temporary files are left
 
         const QJsonObject book = e.opened();
         QCOMPARE(book[QStringLiteral("sheets")].toArray(), QJsonArray{QStringLiteral("Отчёт")});
         QCOMPARE(columnOf(book, 'A', 4), QStringList({"1", "2", "3", ""}));
         QCOMPARE(columnOf(book, 'B', 3), QStringList({"Сидоров", "Петров", "Борисов"}));
-        QCOMPARE(columnOf(book, 'F', 3), QStringList({"06.03.2014", "05.03.2014", "07.03.2014"}));
+        QCOMPARE(columnOf(book, 'F', 3), QStringList({"2014-03-06", "2014-03-05", "2014-03-07"}));
         QCOMPARE(columnOf(book, 'G', 3), QStringList({"7 из 10", "9 из 10", "10 из 10"}));
         QCOMPARE(columnOf(book, 'E', 3), QStringList({"4", "5", "5"}));
         QCOMPARE(columnOf(book, 'H', 1), QStringList{"Математика"});
@@ -140,13 +135,15 @@ private slots:
             headers << cells[QLatin1String(c)].toString();
         QCOMPARE(headers, QStringList({"", "Ф.И.", "", "Тема", "Оценка", "Дата", "Ответы", "Предмет"}));
         QCOMPARE(cells.size(), 7);
+        QCOMPARE(e.fx.dialogs.texts(FakeDialogs::Kind::SaveFile).size(), 1);
         const QJsonObject widths = book[QStringLiteral("widths")].toObject();
         const QJsonObject hidden = book[QStringLiteral("hidden")].toObject();
         QCOMPARE(widths[QStringLiteral("A")].toDouble(), 0.0);
         QCOMPARE(widths[QStringLiteral("C")].toDouble(), 0.0);
         QVERIFY(hidden[QStringLiteral("A")].toBool() && hidden[QStringLiteral("C")].toBool());
         QVERIFY(!hidden[QStringLiteral("B")].toBool());
-        QVERIFY(e.fx.dialogs.calls.isEmpty());
+        QVERIFY(e.fx.dialogs.errors().isEmpty());
+        QVERIFY(e.fx.dialogs.informations().isEmpty());
     }
 
     void openerMissingTellsWhereTheFileIs()
@@ -173,7 +170,7 @@ private slots:
         e.run();
         QVERIFY(e.fx.opener.opened.isEmpty());
         QVERIFY(e.fx.dialogs.errors().isEmpty());
-        QCOMPARE(e.folders(), QStringList());
+        QCOMPARE(e.files(), QStringList());
         QCOMPARE(e.fx.dialogs.texts(FakeDialogs::Kind::Progress).size(), 1);
     }
 
@@ -181,11 +178,10 @@ private slots:
     {
         Export e;
         e.start();
-        // The temporary folder is a file, so no folder can be made in it.
+        // The chosen folder is a file, so nothing can be written in it.
         const QString blocked = QDir(e.temp.path()).filePath(QStringLiteral("file"));
         QFile(blocked).open(QIODevice::WriteOnly);
-        qputenv("TMPDIR", QFile::encodeName(blocked));
-        e.run();
+        e.run(QDir(blocked).filePath(QStringLiteral("Итоги.xlsx")));
         QCOMPARE(e.fx.dialogs.errors().size(), 1);
         QVERIFY(e.fx.opener.opened.isEmpty());
     }
@@ -198,7 +194,91 @@ private slots:
         e.run();
         QCOMPARE(e.fx.dialogs.errors().size(), 1);
         QVERIFY(e.fx.opener.opened.isEmpty());
-        QCOMPARE(e.folders(), QStringList());
+        QCOMPARE(e.files(), QStringList());
+    }
+
+    // The dialog starts at the readable name in the folder used last (the working folder at
+    // first), adds the missing extension and remembers the folder in config.ini.
+    void saveDialogRemembersTheFolder()
+    {
+        Export e;
+        addResult(e.fx, result("Петров", "7", "05.03.2014", 9));
+        e.start();
+        e.fx.context().clock = [] { return QDateTime(QDate(2014, 3, 5), QTime(10, 20, 30)); };
+        const QString name = QStringLiteral("Результаты тестирования 2014-03-05 10-20-30.xlsx");
+        const QString chosen = QDir(e.temp.path()).filePath(QStringLiteral("класс 7"));
+        QVERIFY(QDir().mkpath(chosen));
+        e.run(QDir(chosen).filePath(QStringLiteral("Петров")));
+        QCOMPARE(e.fx.dialogs.saveFileStarts, QStringList{QDir(e.fx.workDir).filePath(name)});
+        const QString saved = QDir(chosen).filePath(QStringLiteral("Петров.xlsx"));
+        QCOMPARE(e.fx.opener.opened, QList<QUrl>{QUrl::fromLocalFile(saved)});
+        QCOMPARE(cellText(e.opened(), QStringLiteral("B4")), QStringLiteral("Петров"));
+        QVERIFY(e.fx.readConfig().contains(chosen.toUtf8()));
+
+        e.run(QString());  // the next export starts there, also after the program starts again
+        e.fx.app.reset();
+        e.start();
+        e.fx.context().clock = [] { return QDateTime(QDate(2014, 3, 5), QTime(10, 20, 30)); };
+        e.run(QString());
+        QCOMPARE(e.fx.dialogs.saveFileStarts.mid(1),
+                 QStringList({QDir(chosen).filePath(name), QDir(chosen).filePath(name)}));
+
+        QVERIFY(QDir(chosen).removeRecursively());  // a folder gone since: the working folder again
+        e.run(QString());
+        QCOMPARE(e.fx.dialogs.saveFileStarts.last(), QDir(e.fx.workDir).filePath(name));
+    }
+
+    // A name typed without ".xlsx" that names an existing file once the extension is added.
+    void existingFileIsReplacedOnlyWhenConfirmed()
+    {
+        Export e;
+        addResult(e.fx, result("Петров", "7", "05.03.2014", 9));
+        e.start();
+        QFile old(e.target());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        const QString typed = e.target().chopped(5);
+        e.fx.dialogs.confirmAnswers.enqueue(false);
+        e.run(typed);
+        QCOMPARE(e.fx.dialogs.texts(FakeDialogs::Kind::Confirm).size(), 1);
+        QVERIFY(e.fx.opener.opened.isEmpty());
+        QFile kept(e.target());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+        kept.close();
+
+        e.run(typed);  // confirmed
+        QCOMPARE(e.fx.opener.opened, QList<QUrl>{QUrl::fromLocalFile(e.target())});
+        QCOMPARE(cellText(e.opened(), QStringLiteral("B4")), QStringLiteral("Петров"));
+    }
+
+    void cancelledSaveDialogWritesNothing()
+    {
+        Export e;
+        addResult(e.fx, result("Петров", "7", "05.03.2014", 9));
+        e.start();
+        const QByteArray config = e.fx.readConfig();
+        e.run(QString());
+        QCOMPARE(e.fx.dialogs.texts(FakeDialogs::Kind::SaveFile).size(), 1);
+        QVERIFY(e.fx.opener.opened.isEmpty());
+        QVERIFY(e.fx.dialogs.texts(FakeDialogs::Kind::Progress).isEmpty());
+        QVERIFY(e.fx.dialogs.errors().isEmpty());
+        QCOMPARE(e.files(), QStringList());
+        QCOMPARE(QDir(e.fx.workDir).entryList({QStringLiteral("*.xlsx")}, QDir::Files), QStringList());
+        QCOMPARE(e.fx.readConfig(), config);
+    }
+
+    // The names go out in Russian alphabetical order, as the window lists them.
+    void namesInRussianOrder()
+    {
+        Export e;
+        for (const char *fi : {"Яковлева", "ёлкин", "Жуков", "Егоров", "Ёлкин", "Елкин"})
+            addResult(e.fx, result(QString::fromUtf8(fi), "7", "05.03.2014", 9));
+        e.start();
+        e.run();
+        QCOMPARE(columnOf(e.opened(), 'B', 6),
+                 QStringList({"Егоров", "Елкин", "ёлкин", "Ёлкин", "Жуков", "Яковлева"}));
     }
 };
 

@@ -320,10 +320,13 @@ private slots:
     {
         Window w;
         seedList(w.fx);
+        addResult(w.fx, row("Ёлкин Егор", "11Б", "Ёмкость", "31.12.2013"));
         w.start();
         w.open();
         QHeaderView *titles = w.grid()->horizontalHeader();
-        const QStringList ascending{"01.04.2013", "05.03.2014", "05.03.2014", "05.03.2014", "06.03.2014", "06.03.2014"};
+        // Dates by date, not as texts.
+        const QStringList ascending{"01.04.2013", "31.12.2013", "05.03.2014", "05.03.2014",
+                                    "05.03.2014", "06.03.2014", "06.03.2014"};
         QStringList descending = ascending;
         std::reverse(descending.begin(), descending.end());
 
@@ -340,26 +343,29 @@ private slots:
         QCOMPARE(w.adores().sort(), QStringLiteral("[Data] ASC"));
         QCOMPARE(w.column(4), ascending);
 
-        // Class is text: "10" before "5" before "7".
+        // Classes by number, then letter.
         w.clickTitle("Класс");
         QCOMPARE(w.adores().sort(), QStringLiteral("[Klass] ASC"));
-        QCOMPARE(w.column(1), QStringList({"10", "5", "7", "7", "7", "7а"}));
+        QCOMPARE(w.column(1), QStringList({"5", "7", "7", "7", "7а", "10", "11Б"}));
 
-        // Names in any letter case, a missing topic first.
+        // Names in Russian alphabetical order in any letter case, a missing topic first.
+        QStringList byName = kAllByName;
+        byName.insert(4, QStringLiteral("Ёлкин Егор"));
         w.clickTitle("ФИ");
-        QCOMPARE(w.column(), kAllByName);
+        QCOMPARE(w.column(), byName);
         w.clickTitle("ФИ");
-        QStringList byNameDescending = kAllByName;
+        QStringList byNameDescending = byName;
         std::reverse(byNameDescending.begin(), byNameDescending.end());
         QCOMPARE(w.column(), byNameDescending);
         w.clickTitle("Тема");
         QCOMPARE(w.column(2).first(), QString());
         QCOMPARE(w.column(2).mid(3, 2), QStringList({"Алгебра: дроби", "алгоритмы"}));
+        QCOMPARE(w.column(2).last(), QStringLiteral("Ёмкость"));
 
         w.click("sBitBtn2");
         QCOMPARE(w.adores().sort(), QString());
         QCOMPARE(titles->sortIndicatorSection(), -1);
-        QCOMPARE(w.column(), kAllByName);
+        QCOMPARE(w.column(), byName);
     }
 
     void deleteRemovesTheCurrentRowAtOnce()

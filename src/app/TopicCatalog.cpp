@@ -1,5 +1,7 @@
 #include "TopicCatalog.h"
 
+#include "TopicConditions.h"
+
 #include "authoring/BankExport.h"
 #include "authoring/EditedTest.h"
 #include "authoring/TForm3.h"
@@ -10,6 +12,7 @@
 #include "data/ClassTables.h"
 #include "data/QueryModel.h"
 #include "data/SqlText.h"
+#include "data/TestSettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -65,7 +68,7 @@ TopicCatalog::TopicCatalog(AppContext &context, QWidget *parent)
 void TopicCatalog::build()
 {
     m_sDBGrid1 = makeNamed<QTableView>(this, "sDBGrid1", QRect(8, 8, 472, 441));
-    m_model = new QueryModel(m_context.ADOtemy,
+    m_model = new TopicModel(m_context.ADOtemy,
                              {{QStringLiteral("tema"), QStringLiteral("тема"), 170},
                               {QStringLiteral("klass"), QStringLiteral("класс"), 35},
                               {QStringLiteral("predmet"), QStringLiteral("предмет"), 90},
@@ -80,7 +83,7 @@ void TopicCatalog::build()
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     const QFontMetrics metrics(header->font());
-    for (int c = 0; c < m_model->columnCount(); ++c) {
+    for (int c = 0; c < m_model->columns().size(); ++c) {
         const GridColumn &column = m_model->columns()[c];
         // Room for the title and the sort arrow where the stated width is too narrow.
         m_sDBGrid1->setColumnWidth(c, std::max(column.width, metrics.horizontalAdvance(column.title) + 28));
@@ -91,9 +94,13 @@ void TopicCatalog::build()
     for (const QString &subject : m_context.subjectList)
         subjectWidth = std::max(subjectWidth, cells.horizontalAdvance(subject) + 12);
     m_sDBGrid1->setColumnWidth(2, std::min(subjectWidth, 160));
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The conditions take the room left; the full text is in each cell's tool tip.
+    m_sDBGrid1->setColumnWidth(0, 150);
+    m_sDBGrid1->setColumnWidth(m_model->conditionsColumn(), 160);
+    m_sDBGrid1->setTextElideMode(Qt::ElideRight);
     connectGuarded(m_context, header, &QHeaderView::sectionClicked, this, &TopicCatalog::sDBGrid1TitleClick);
     connect(&m_context.ADOtemy, &Query::reset, this, &TopicCatalog::showSortIndicator);
+    connect(&m_context.ADOtemy, &Query::reset, this, [this] { m_context.guard([this] { showConditions(); }); });
 
     m_sGroupBox1 = makeNamed<QGroupBox>(this, "sGroupBox1", QRect(490, 8, 295, 250));
     m_sGroupBox1->setTitle(QStringLiteral("Фильтр тем"));
@@ -145,6 +152,10 @@ void TopicCatalog::openDeleteMode()
 
 void TopicCatalog::openEditMode(TForm3 *editor)
 {
+    if (editor && editor != m_editor) {
+        connect(editor, &TForm3::conditionsStored, this,
+                [this] { m_context.guard([this] { showConditions(); }); });
+    }
     m_editor = editor;
     open(false);
 }
@@ -195,8 +206,8 @@ void TopicCatalog::sButton4Click()
 void TopicCatalog::sDBGrid1TitleClick(int column)
 {
     Query &temy = m_context.ADOtemy;
-    if (!temy.isActive() || column < 0 || column >= m_model->columnCount())
-        return;
+    if (!temy.isActive() || column < 0 || column >= m_model->columns().size())
+        return;  // the conditions are not a column of the topics and do not sort
     const QString field = m_model->columns()[column].field;
     const QString ascending = QLatin1Char('[') + field + QStringLiteral("] ASC");
     temy.setSort(temy.sort() == ascending ? QLatin1Char('[') + field + QStringLiteral("] DESC") : ascending);
@@ -211,13 +222,23 @@ void TopicCatalog::showSortIndicator()
     header->setSortIndicator(-1, Qt::AscendingOrder);
     if (!match.hasMatch())
         return;
-    for (int c = 0; c < m_model->columnCount(); ++c) {
+    for (int c = 0; c < m_model->columns().size(); ++c) {
         if (m_model->columns()[c].field == match.captured(1)) {
             header->setSortIndicator(c, match.captured(2) == QLatin1String("ASC") ? Qt::AscendingOrder
                                                                                   : Qt::DescendingOrder);
             return;
         }
     }
+}
+
+// One query for the conditions of all tests; a closed list needs none.
+void TopicCatalog::showConditions()
+{
+    if (!m_context.ADOtemy.isActive()) {
+        m_model->setConditions({});
+        return;
+    }
+    m_model->setConditions(TestSettingsStore(m_context.ADOConnection2).readAll());
 }
 
 QString TopicCatalog::currentTopicTable()
@@ -265,6 +286,10 @@ void TopicCatalog::sButton5Click()
         Transaction transaction(m_context.ADOConnection2);
         while (!klassy.eof())
             klassy.remove();
+        // The conditions go with the test, so a new test of the same name starts with none.
+        TestSettingsStore(m_context.ADOConnection2)
+            .remove(temy.text(QStringLiteral("klass")), temy.text(QStringLiteral("predmet")),
+                    temy.text(QStringLiteral("tema")));
         temy.remove();
         transaction.commit();
     } catch (...) {

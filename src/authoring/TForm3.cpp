@@ -163,6 +163,8 @@ void TForm3::openForCreation()
     raise();
     activateWindow();
     setWindowTitle(QStringLiteral("Создание теста"));
+    if (editing())
+        m_settings = TestSettings();  // the edited test's conditions are not the new test's
     m_sPanel2->hide();
 }
 

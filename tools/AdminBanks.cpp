@@ -45,7 +45,7 @@ int runImport(const BankCommand &c, QTextStream &out, QTextStream &err)
     }
     Connection tests(DatabaseKind::Tests);
     tests.open(c.tests);
-    const StoreResult stored = storeBank(tests, {c.klass, c.subject, c.topic}, file.accepted());
+    const StoreResult stored = storeBank(tests, {c.klass, c.subject, c.topic}, file.accepted(), file.settings);
     out << (stored.created ? QStringLiteral("Создан тест «%1»: записано вопросов: %2.").arg(c.topic).arg(stored.added)
                            : QStringLiteral("В тест «%1» добавлено вопросов: %2, всего в тесте: %3.")
                                  .arg(c.topic)

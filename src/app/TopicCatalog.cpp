@@ -1,5 +1,7 @@
 #include "TopicCatalog.h"
 
+#include "TopicConditions.h"
+
 #include "authoring/BankExport.h"
 #include "authoring/EditedTest.h"
 #include "authoring/TForm3.h"
@@ -10,6 +12,7 @@
 #include "data/ClassTables.h"
 #include "data/QueryModel.h"
 #include "data/SqlText.h"
+#include "data/TestSettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -64,8 +67,8 @@ TopicCatalog::TopicCatalog(AppContext &context, QWidget *parent)
 
 void TopicCatalog::build()
 {
-    m_sDBGrid1 = makeNamed<QTableView>(this, "sDBGrid1", QRect(8, 8, 472, 441));
-    m_model = new QueryModel(m_context.ADOtemy,
+    m_sDBGrid1 = makeNamed<QTableView>(this, "sDBGrid1", QRect(8, 8, 557, 441));
+    m_model = new TopicModel(m_context.ADOtemy,
                              {{QStringLiteral("tema"), QStringLiteral("тема"), 170},
                               {QStringLiteral("klass"), QStringLiteral("класс"), 35},
                               {QStringLiteral("predmet"), QStringLiteral("предмет"), 90},
@@ -80,7 +83,7 @@ void TopicCatalog::build()
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     const QFontMetrics metrics(header->font());
-    for (int c = 0; c < m_model->columnCount(); ++c) {
+    for (int c = 0; c < m_model->columns().size(); ++c) {
         const GridColumn &column = m_model->columns()[c];
         // Room for the title and the sort arrow where the stated width is too narrow.
         m_sDBGrid1->setColumnWidth(c, std::max(column.width, metrics.horizontalAdvance(column.title) + 28));
@@ -91,37 +94,42 @@ void TopicCatalog::build()
     for (const QString &subject : m_context.subjectList)
         subjectWidth = std::max(subjectWidth, cells.horizontalAdvance(subject) + 12);
     m_sDBGrid1->setColumnWidth(2, std::min(subjectWidth, 160));
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The conditions take the room left, on one line; the full text is in each cell's tool tip.
+    m_sDBGrid1->setColumnWidth(0, 130);
+    m_sDBGrid1->setWordWrap(false);
+    m_sDBGrid1->setTextElideMode(Qt::ElideRight);
+    header->setStretchLastSection(true);
     connectGuarded(m_context, header, &QHeaderView::sectionClicked, this, &TopicCatalog::sDBGrid1TitleClick);
     connect(&m_context.ADOtemy, &Query::reset, this, &TopicCatalog::showSortIndicator);
+    connect(&m_context.ADOtemy, &Query::reset, this, [this] { m_context.guard([this] { showConditions(); }); });
 
-    m_sGroupBox1 = makeNamed<QGroupBox>(this, "sGroupBox1", QRect(490, 8, 295, 250));
+    m_sGroupBox1 = makeNamed<QGroupBox>(this, "sGroupBox1", QRect(573, 8, 212, 250));
     m_sGroupBox1->setTitle(QStringLiteral("Фильтр тем"));
-    makeNamed<QLabel>(m_sGroupBox1, "sLabel3", QRect(14, 28, 267, 20))->setText(QStringLiteral("По классу"));
-    m_rzComboBox1 = makeNamed<QComboBox>(m_sGroupBox1, "rzComboBox1", QRect(14, 50, 267, 28));
+    makeNamed<QLabel>(m_sGroupBox1, "sLabel3", QRect(12, 28, 188, 20))->setText(QStringLiteral("По классу"));
+    m_rzComboBox1 = makeNamed<QComboBox>(m_sGroupBox1, "rzComboBox1", QRect(12, 50, 188, 28));
     for (int c = 5; c <= 11; ++c)
         m_rzComboBox1->addItem(QString::number(c));
     m_rzComboBox1->setCurrentIndex(0);
     m_rzComboBox1->setPlaceholderText(QStringLiteral("Выберите класс"));
-    makeNamed<QLabel>(m_sGroupBox1, "sLabel4", QRect(14, 88, 267, 20))->setText(QStringLiteral("По предмету:"));
-    m_RzComboBox2 = makeNamed<QComboBox>(m_sGroupBox1, "RzComboBox2", QRect(14, 110, 267, 28));
+    makeNamed<QLabel>(m_sGroupBox1, "sLabel4", QRect(12, 88, 188, 20))->setText(QStringLiteral("По предмету:"));
+    m_RzComboBox2 = makeNamed<QComboBox>(m_sGroupBox1, "RzComboBox2", QRect(12, 110, 188, 28));
     m_RzComboBox2->setPlaceholderText(QStringLiteral("Выберите предмет"));  // no filter is chosen at first
-    m_sButton3 = button(m_sGroupBox1, "sButton3", QStringLiteral("Класс + Предмет"), QRect(14, 156, 267, 34));
-    m_sButton4 = button(m_sGroupBox1, "sButton4", QStringLiteral("Все темы"), QRect(14, 200, 267, 34));
+    m_sButton3 = button(m_sGroupBox1, "sButton3", QStringLiteral("Класс + Предмет"), QRect(12, 156, 188, 34));
+    m_sButton4 = button(m_sGroupBox1, "sButton4", QStringLiteral("Все темы"), QRect(12, 200, 188, 34));
 
-    m_sPanel2 = makeNamed<QFrame>(this, "sPanel2", QRect(490, 268, 295, 100));
+    m_sPanel2 = makeNamed<QFrame>(this, "sPanel2", QRect(573, 268, 212, 100));
     m_sPanel2->setFrameShape(QFrame::StyledPanel);
-    m_sButton5 = button(m_sPanel2, "sButton5", QStringLiteral("Удалить тему"), QRect(14, 12, 267, 34));
+    m_sButton5 = button(m_sPanel2, "sButton5", QStringLiteral("Удалить тему"), QRect(12, 12, 188, 34));
     m_sButton5->setCursor(Qt::ForbiddenCursor);
-    m_sButton6 = button(m_sPanel2, "sButton6", QStringLiteral("Закрыть"), QRect(14, 54, 267, 34));
+    m_sButton6 = button(m_sPanel2, "sButton6", QStringLiteral("Закрыть"), QRect(12, 54, 188, 34));
     m_sPanel2->hide();
 
-    m_sPanel3 = makeNamed<QFrame>(this, "sPanel3", QRect(490, 268, 295, 142));
+    m_sPanel3 = makeNamed<QFrame>(this, "sPanel3", QRect(573, 268, 212, 142));
     m_sPanel3->setFrameShape(QFrame::StyledPanel);
-    m_sButton7 = button(m_sPanel3, "sButton7", QStringLiteral("Редактировать тему"), QRect(14, 12, 267, 34));
+    m_sButton7 = button(m_sPanel3, "sButton7", QStringLiteral("Редактировать тему"), QRect(12, 12, 188, 34));
     m_bankExportTopic =
-        button(m_sPanel3, "bankExportTopic", QStringLiteral("Экспорт теста в файл…"), QRect(14, 54, 267, 34));
-    m_sButton8 = button(m_sPanel3, "sButton8", QStringLiteral("Закрыть"), QRect(14, 96, 267, 34));
+        button(m_sPanel3, "bankExportTopic", QStringLiteral("Экспорт теста в файл…"), QRect(12, 54, 188, 34));
+    m_sButton8 = button(m_sPanel3, "sButton8", QStringLiteral("Закрыть"), QRect(12, 96, 188, 34));
     m_sPanel3->hide();
 
     auto on = [this](auto *sender, auto signal, void (TopicCatalog::*handler)()) {
@@ -145,6 +153,10 @@ void TopicCatalog::openDeleteMode()
 
 void TopicCatalog::openEditMode(TForm3 *editor)
 {
+    if (editor && editor != m_editor) {
+        connect(editor, &TForm3::conditionsStored, this,
+                [this] { m_context.guard([this] { showConditions(); }); });
+    }
     m_editor = editor;
     open(false);
 }
@@ -200,8 +212,8 @@ void TopicCatalog::sButton4Click()
 void TopicCatalog::sDBGrid1TitleClick(int column)
 {
     Query &temy = m_context.ADOtemy;
-    if (!temy.isActive() || column < 0 || column >= m_model->columnCount())
-        return;
+    if (!temy.isActive() || column < 0 || column >= m_model->columns().size())
+        return;  // the conditions are not a column of the topics and do not sort
     const QString field = m_model->columns()[column].field;
     const QString ascending = QLatin1Char('[') + field + QStringLiteral("] ASC");
     temy.setSort(temy.sort() == ascending ? QLatin1Char('[') + field + QStringLiteral("] DESC") : ascending);
@@ -216,13 +228,23 @@ void TopicCatalog::showSortIndicator()
     header->setSortIndicator(-1, Qt::AscendingOrder);
     if (!match.hasMatch())
         return;
-    for (int c = 0; c < m_model->columnCount(); ++c) {
+    for (int c = 0; c < m_model->columns().size(); ++c) {
         if (m_model->columns()[c].field == match.captured(1)) {
             header->setSortIndicator(c, match.captured(2) == QLatin1String("ASC") ? Qt::AscendingOrder
                                                                                   : Qt::DescendingOrder);
             return;
         }
     }
+}
+
+// One query for the conditions of all tests; a closed list needs none.
+void TopicCatalog::showConditions()
+{
+    if (!m_context.ADOtemy.isActive()) {
+        m_model->setConditions({});
+        return;
+    }
+    m_model->setConditions(TestSettingsStore(m_context.ADOConnection2).readAll());
 }
 
 QString TopicCatalog::currentTopicTable()
@@ -270,6 +292,10 @@ void TopicCatalog::sButton5Click()
         Transaction transaction(m_context.ADOConnection2);
         while (!klassy.eof())
             klassy.remove();
+        // The conditions go with the test, so a new test of the same name starts with none.
+        TestSettingsStore(m_context.ADOConnection2)
+            .remove(temy.text(QStringLiteral("klass")), temy.text(QStringLiteral("predmet")),
+                    temy.text(QStringLiteral("tema")));
         temy.remove();
         transaction.commit();
     } catch (...) {

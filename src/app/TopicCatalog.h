@@ -11,7 +11,7 @@ class QTableView;
 namespace vorkast {
 
 class AppContext;
-class QueryModel;
+class TopicModel;
 class TForm3;
 
 // The topic catalogue of the main window (sPanel1): lists, filters and sorts the tests,
@@ -46,11 +46,12 @@ private:
     // The current topic's class table, or a message and an empty text when there is none.
     QString currentTopicTable();
     void OpenTopicQuestions(const QString &table);  // ADOklassy at the current topic's questions
+    void showConditions();                          // the "условия" column from the stored conditions
 
     AppContext &m_context;
     TForm3 *m_editor = nullptr;
-    QueryModel *m_model = nullptr;
-    QTableView *m_sDBGrid1 = nullptr;    // the topics: тема, класс, предмет, вопросов
+    TopicModel *m_model = nullptr;
+    QTableView *m_sDBGrid1 = nullptr;    // the topics: тема, класс, предмет, вопросов, условия
     QGroupBox *m_sGroupBox1 = nullptr;   // "Фильтр тем"
     QComboBox *m_rzComboBox1 = nullptr;  // "По классу"
     QComboBox *m_RzComboBox2 = nullptr;  // "По предмету:"

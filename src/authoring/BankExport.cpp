@@ -3,6 +3,7 @@
 #include "banks/BankStore.h"
 #include "banks/BankWriter.h"
 #include "context/AppContext.h"
+#include "data/TestSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +34,8 @@ void exportTestToFile(AppContext &context, const QString &klass, const QString &
     }
     const QVector<banks::BankQuestion> questions
         = banks::loadBank(context.ADOConnection2, {klass.trimmed().toInt(), subject, title});
-    const QStringList notes = banks::writeBankFile(path, formats.value(suffix), questions);
+    const TestSettings settings = TestSettingsStore(context.ADOConnection2).read(klass, subject, title);
+    const QStringList notes = banks::writeBankFile(path, formats.value(suffix), questions, settings);
     QString text = QStringLiteral("Записано вопросов: %1 в файл «%2».")
                        .arg(questions.size())
                        .arg(QDir::toNativeSeparators(path));

@@ -178,13 +178,18 @@ void BankImportDialog::bankImportClick()
         return;
     }
     const banks::StoreResult stored
-        = banks::storeBank(m_context.ADOConnection2, {classNumber, subject, title}, m_file.accepted());
-    dialogs.information(stored.created
-                            ? QStringLiteral("Создан тест «%1»: записано вопросов: %2.").arg(title).arg(stored.added)
-                            : QStringLiteral("В тест «%1» добавлено вопросов: %2, всего в тесте: %3.")
-                                  .arg(title)
-                                  .arg(stored.added)
-                                  .arg(stored.total));
+        = banks::storeBank(m_context.ADOConnection2, {classNumber, subject, title}, m_file.accepted(), m_file.settings);
+    QString message = stored.created
+        ? QStringLiteral("Создан тест «%1»: записано вопросов: %2.").arg(title).arg(stored.added)
+        : QStringLiteral("В тест «%1» добавлено вопросов: %2, всего в тесте: %3.")
+              .arg(title)
+              .arg(stored.added)
+              .arg(stored.total);
+    if (m_file.settings && !m_file.settings->isDefault()) {
+        message += stored.created ? QStringLiteral("\nУсловия тестирования взяты из файла.")
+                                  : QStringLiteral("\nУсловия тестирования теста не изменены.");
+    }
+    dialogs.information(message);
     emit imported(klass, subject, title, stored.total);
     accept();
 }

@@ -1,6 +1,7 @@
 #include "TForm3.h"
 
 #include "ColorBox.h"
+#include "ExamConditions.h"
 #include "RichBox.h"
 
 #include "context/AppContext.h"
@@ -44,6 +45,7 @@ TForm3::TForm3(AppContext &context, QWidget *parent)
 
     buildCreationControls();
     buildToolbar();
+    m_conditions = new ExamConditionsDialog(this);
     wireHandlers();
     setQuestionCounter(0);
     setAddState(0);
@@ -71,6 +73,9 @@ void TForm3::wireHandlers()
     on(m_sss, &QPushButton::clicked, &TForm3::sssClick);
     on(m_bankImportOpen, &QPushButton::clicked, &TForm3::bankImportOpenClick);
     on(m_bankExport, &QPushButton::clicked, &TForm3::bankExportClick);
+    on(m_conditionsNew, &QPushButton::clicked, &TForm3::conditionsClick);
+    on(m_conditionsEdit, &QPushButton::clicked, &TForm3::conditionsClick);
+    on(m_conditions->okButton(), &QPushButton::clicked, &TForm3::conditionsOkClick);
 }
 
 int TForm3::questionCounter() const
@@ -128,6 +133,7 @@ void TForm3::FormShow()
 
     // A new showing starts a new creation: a test left unfinished is not finished from here.
     m_createdTopic.release();
+    m_settings = TestSettings();
     setQuestionCounter(1);
     m_rzbutton2->setEnabled(true);
     m_rzbutton3->setEnabled(false);
@@ -148,6 +154,7 @@ void TForm3::FormClose()
     clearBoxes();
     m_sPanel1->hide();
     m_sPanel2->hide();
+    m_conditions->hide();
 }
 
 void TForm3::openForCreation()
@@ -156,6 +163,8 @@ void TForm3::openForCreation()
     raise();
     activateWindow();
     setWindowTitle(QStringLiteral("Создание теста"));
+    if (editing())
+        m_settings = TestSettings();  // the edited test's conditions are not the new test's
     m_sPanel2->hide();
 }
 
@@ -172,6 +181,7 @@ void TForm3::openForEditing(const EditedTest &test)
 
     m_edited = test;
     m_editedTopic.hold(test.topicKey);
+    m_settings = TestSettingsStore(m_context.ADOConnection2).read(test.klass, test.subject, test.title);
     // Added and saved questions belong to the test through its own title and subject.
     m_context.editor.editorTopic = test.title;
     m_context.editor.editorSubject = test.subject;
@@ -184,6 +194,45 @@ void TForm3::openForEditing(const EditedTest &test)
         setAddState(0);
     }
     updateToolbar();
+}
+
+bool TForm3::editing() const
+{
+    return !m_sPanel2->isHidden();
+}
+
+void TForm3::conditionsClick()
+{
+    m_conditions->setSettings(m_settings);
+    if (editing())
+        m_conditions->setQuestionCount(m_editedTopic.count());
+    else
+        m_conditions->setQuestionCount(m_createdTopic.isHeld() ? questionCounter() - 1 : -1);
+    m_conditions->open();
+}
+
+// In editing mode the conditions are stored at once and must fit the test's questions; in creation
+// mode they are stored with the created topic, or at once when it is already there.
+void TForm3::conditionsOkClick()
+{
+    const TestSettings settings = m_conditions->settings();
+    if (editing()) {
+        const int count = m_editedTopic.count();
+        if (settings.drawCount > count) {
+            m_context.dialogs.information(
+                QStringLiteral("В тесте %1 вопр. Выдавать каждому ученику можно не больше %1 вопросов; чтобы "
+                               "выдавать все, оставьте «все».")
+                    .arg(count));
+            return;
+        }
+        TestSettingsStore(m_context.ADOConnection2).write(m_edited.klass, m_edited.subject, m_edited.title, settings);
+    } else if (m_createdTopic.isHeld()) {
+        TestSettingsStore(m_context.ADOConnection2)
+            .write(m_rzComboBox1->currentText(), m_RzComboBox2->currentText(), m_rzEdit1->text(), settings);
+    }
+    m_settings = settings;
+    m_conditions->accept();
+    emit conditionsStored();
 }
 
 bool TForm3::boxesFilled() const

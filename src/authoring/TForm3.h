@@ -4,6 +4,7 @@
 #include "HeldTopic.h"
 
 #include "data/Query.h"
+#include "data/TestSettings.h"
 
 #include <QWidget>
 
@@ -19,6 +20,7 @@ namespace vorkast {
 
 class AppContext;
 class ColorBox;
+class ExamConditionsDialog;
 class RichBox;
 
 // The test editor: creating a new test ("Новый") and editing an existing one (from the
@@ -39,6 +41,8 @@ public:
     // The TopicRow made by "Создать тест" and not yet finished; 0 when none.
     qint64 createdTopicKey() const { return m_createdTopic.key(); }
     const EditedTest &editedTest() const { return m_edited; }
+    // The exam conditions the editor holds for its test.
+    const TestSettings &testSettings() const { return m_settings; }
 
     // Creation mode.
     void FormShow();           // class and subject lists; a creation from question 1
@@ -61,6 +65,14 @@ public:
     void sssClick();            // "Изменить стиль теста"
     void bankImportOpenClick();  // "Импорт вопросов из файла…": a bank file appended to the edited test
     void bankExportClick();      // "Экспорт теста в файл…": the edited test as GIFT, Aiken, Moodle XML or xlsx
+
+    // Either mode.
+    void conditionsClick();    // "Условия тестирования…": the conditions dialog on the held conditions
+    void conditionsOkClick();  // its "Готово": the conditions taken, and stored when the test exists
+
+signals:
+    // The conditions of a test were stored; the catalogue shows them anew.
+    void conditionsStored();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -85,6 +97,7 @@ private:
     void reopenQuestions();
     void showPosition();
     void updateToolbar();
+    bool editing() const;
 
     AppContext &m_context;
     HeldTopic m_createdTopic;  // the TopicRow made by "Создать тест"
@@ -107,6 +120,10 @@ private:
     QFrame *m_sPanel2 = nullptr;         // covers the creation buttons while editing
     QPushButton *m_bankImportOpen = nullptr;  // on sPanel2: "Импорт вопросов из файла…"
     QPushButton *m_bankExport = nullptr;      // on sPanel2: "Экспорт теста в файл…"
+    QPushButton *m_conditionsNew = nullptr;   // "Условия тестирования…" beside the creation prompt
+    QPushButton *m_conditionsEdit = nullptr;  // on sPanel2: "Условия тестирования…"
+    ExamConditionsDialog *m_conditions = nullptr;
+    TestSettings m_settings;                  // the conditions of the created or edited test
 
     // editing toolbar
     QFrame *m_sPanel1 = nullptr;             // the toolbar itself

@@ -2,11 +2,13 @@
 #include "TForm3.h"
 
 #include "BankImportDialog.h"
+#include "ExamConditions.h"
 #include "RichBox.h"
 
 #include "context/AppContext.h"
 #include "data/ClassTables.h"
 #include "data/SqlText.h"
+#include "data/TestSettings.h"
 #include "richtext/RtfWriter.h"
 
 #include <QComboBox>
@@ -103,6 +105,9 @@ void TForm3::rzButton1Click()
         return;
     }
 
+    // The topic and its conditions are stored together; conditions left by a deleted namesake go.
+    Transaction transaction(m_context.ADOConnection2);
+    TestSettingsStore(m_context.ADOConnection2).put(classText, subject, title, m_settings);
     temy.insert();
     try {
         temy.setValue(QStringLiteral("tema"), title);
@@ -113,6 +118,7 @@ void TForm3::rzButton1Click()
         temy.cancel();
         throw;
     }
+    transaction.commit();
     m_createdTopic.hold(temy.key());
 
     m_rzButton1->setEnabled(false);
@@ -187,14 +193,26 @@ void TForm3::sBitBtn1Click()
 }
 
 // Writes the count into the created TopicRow and ends the creation.
+// A draw count above the stored questions becomes "all", with a note in the closing message.
 void TForm3::finishCreation(int count)
 {
+    QString note;
+    const TestSettings settings = clampDrawCount(m_settings, count, &note);
+    if (!(settings == m_settings)) {
+        TestSettingsStore(m_context.ADOConnection2)
+            .write(m_rzComboBox1->currentText(), m_RzComboBox2->currentText(), m_rzEdit1->text(), settings);
+        m_settings = settings;
+        emit conditionsStored();
+    }
     if (m_createdTopic.setCount(count))
         m_context.ADOtemy.setActive(false);
     m_createdTopic.release();
     m_rzbutton2->setEnabled(false);
     m_rzbutton3->setEnabled(false);
-    m_context.dialogs.information(finishedMessage(m_rzComboBox1->currentText(), m_rzEdit1->text()));
+    QString message = finishedMessage(m_rzComboBox1->currentText(), m_rzEdit1->text());
+    if (!note.isEmpty())
+        message += QLatin1Char('\n') + note;
+    m_context.dialogs.information(message);
     setQuestionCounter(1);
     m_rzbutton2->setText(QStringLiteral("1"));
 }

@@ -82,10 +82,14 @@ QIcon arrowIcon(bool right)
 
 void TForm3::buildCreationControls()
 {
-    m_sLabel6 = makeNamed<QLabel>(this, "sLabel6", QRect(12, 4, 766, 30));
+    m_sLabel6 = makeNamed<QLabel>(this, "sLabel6", QRect(12, 4, 560, 30));
     m_sLabel6->setText(QStringLiteral("Выберите класс и введите название темы "));
     m_sLabel6->setFont(tahoma(20));
     setTextColour(m_sLabel6, QColor(0x10, 0x3A, 0x61));
+
+    m_conditionsNew = makeNamed<QPushButton>(this, "conditionsNew", QRect(586, 5, 194, 28));
+    m_conditionsNew->setText(QStringLiteral("Условия тестирования…"));
+    m_conditionsNew->setToolTip(QStringLiteral("Время, число вопросов, их порядок и закрытый экран"));
 
     m_rzComboBox1 = makeNamed<QComboBox>(this, "rzComboBox1", QRect(12, 38, 192, 30));
     m_rzComboBox1->setFont(tahoma(16));
@@ -164,10 +168,14 @@ void TForm3::buildCreationControls()
     m_sPanel2->setFrameShape(QFrame::StyledPanel);
     m_sPanel2->setAutoFillBackground(true);
     m_sPanel2->hide();
-    m_bankImportOpen = makeNamed<QPushButton>(m_sPanel2, "bankImportOpen", QRect(18, 12, 330, 40));
+    m_bankImportOpen = makeNamed<QPushButton>(m_sPanel2, "bankImportOpen", QRect(18, 12, 250, 40));
     m_bankImportOpen->setText(QStringLiteral("Импорт вопросов из файла…"));
     m_bankImportOpen->setFont(tahoma(13, true));
-    m_bankExport = makeNamed<QPushButton>(m_sPanel2, "bankExport", QRect(441, 12, 330, 40));
+    m_conditionsEdit = makeNamed<QPushButton>(m_sPanel2, "conditionsEdit", QRect(274, 12, 243, 40));
+    m_conditionsEdit->setText(QStringLiteral("Условия тестирования…"));
+    m_conditionsEdit->setFont(tahoma(13, true));
+    m_conditionsEdit->setToolTip(QStringLiteral("Время, число вопросов, их порядок и закрытый экран"));
+    m_bankExport = makeNamed<QPushButton>(m_sPanel2, "bankExport", QRect(523, 12, 248, 40));
     m_bankExport->setText(QStringLiteral("Экспорт теста в файл…"));
     m_bankExport->setFont(tahoma(13, true));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Failure.h"
+#include "data/TestSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,7 @@ struct BankFile {
     BankFormat format = BankFormat::Gift;
     QVector<BankEntry> entries;
     QStringList notes;  // dropped categories and the like
+    std::optional<TestSettings> settings;  // the test's exam conditions, where the format holds them
 
     QVector<BankQuestion> accepted() const;
     int refusedCount() const;

@@ -60,7 +60,13 @@ BankFile readBank(const QString &fileName, const QByteArray &bytes)
         if (!isZip(bytes))
             throw BankError(
                 QStringLiteral("Файл не является книгой %1: в нём нет архива таблицы.").arg(formatName(format)));
-        return bankOfRows(format == BankFormat::Xlsx ? xlsxRows(bytes) : odsRows(bytes), format);
+        if (format == BankFormat::Xlsx) {
+            BankFile file = bankOfRows(xlsxRows(bytes), format);
+            if (const auto conditions = xlsxSheetRows(bytes, conditionsSheetName()))
+                file.settings = settingsOfRows(*conditions, &file.notes);
+            return file;
+        }
+        return bankOfRows(odsRows(bytes), format);
     case BankFormat::MoodleXml:
         decodeBankText(bytes.left(65536));  // a binary file fails here with its place
         return readMoodleXml(bytes);

@@ -84,7 +84,8 @@ QString htmlOfRtf(const QByteArray &rtf)
     return doc.toHtml();
 }
 
-StoreResult storeBank(Connection &tests, const BankTarget &target, const QVector<BankQuestion> &questions)
+StoreResult storeBank(Connection &tests, const BankTarget &target, const QVector<BankQuestion> &questions,
+                      const std::optional<TestSettings> &settings)
 {
     const QString table = tableOf(target);
     if (questions.isEmpty())
@@ -131,6 +132,13 @@ StoreResult storeBank(Connection &tests, const BankTarget &target, const QVector
     count.addBindValue(QString::number(result.total));
     count.addBindValue(topic->key);
     run(count);
+    // An existing test keeps its own conditions.
+    if (result.created && settings) {
+        TestSettings s = *settings;
+        if (s.drawCount > result.total)
+            s.drawCount = 0;
+        TestSettingsStore(tests).put(QString::number(target.klass), topic->subject, target.title, s);
+    }
     transaction.commit();
     return result;
 }

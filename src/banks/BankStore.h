@@ -24,9 +24,10 @@ struct StoreResult {
 };
 
 // Stores the questions in one transaction: appended to the test when it exists (its `vopr`
-// updated), else into a new test with its `temy` row. All or nothing: on any failure
-// nothing is written and the error is thrown.
-StoreResult storeBank(Connection &tests, const BankTarget &target, const QVector<BankQuestion> &questions);
+// updated), else into a new test with its `temy` row and `settings` (a draw count above its
+// questions becomes "all"). All or nothing: on any failure nothing is written and the error is thrown.
+StoreResult storeBank(Connection &tests, const BankTarget &target, const QVector<BankQuestion> &questions,
+                      const std::optional<TestSettings> &settings = std::nullopt);
 
 // The questions of a test in their stored order; throws BankError when there is no such test.
 QVector<BankQuestion> loadBank(Connection &tests, const BankTarget &target);

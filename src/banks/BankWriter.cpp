@@ -28,7 +28,8 @@ void saveBytes(const QString &path, const QByteArray &bytes)
 
 }  // namespace
 
-void writeXlsx(const QString &path, const QVector<BankQuestion> &questions, QStringList *notes)
+void writeXlsx(const QString &path, const QVector<BankQuestion> &questions, QStringList *notes,
+               const TestSettings &settings)
 {
     lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
     if (!book)
@@ -64,6 +65,14 @@ void writeXlsx(const QString &path, const QVector<BankQuestion> &questions, QStr
         if ((pictures || formatting) && notes)
             *notes << lostNote(i + 1, pictures, formatting);
     }
+    if (!settings.isDefault() && error == LXW_NO_ERROR) {
+        sheet = workbook_add_worksheet(book, conditionsSheetName().toUtf8().constData());
+        error = sheet ? worksheet_set_column(sheet, 0, 0, 45, nullptr) : LXW_ERROR_MEMORY_MALLOC_FAILED;
+        for (const SheetRow &row : conditionsRows(settings)) {
+            put(row.number - 1, 0, row.cells[0], nullptr);
+            put(row.number - 1, 1, row.cells[1], nullptr);
+        }
+    }
     if (error != LXW_NO_ERROR) {
         lxw_workbook_free(book);
         writeFailure(path, QString::fromUtf8(lxw_strerror(error)));
@@ -75,14 +84,17 @@ void writeXlsx(const QString &path, const QVector<BankQuestion> &questions, QStr
     }
 }
 
-QStringList writeBankFile(const QString &path, BankFormat format, const QVector<BankQuestion> &questions)
+QStringList writeBankFile(const QString &path, BankFormat format, const QVector<BankQuestion> &questions,
+                          const TestSettings &settings)
 {
     QStringList notes;
+    if (!settings.isDefault() && format != BankFormat::Xlsx)
+        notes << QStringLiteral("Условия тестирования в формат %1 не записываются.").arg(formatName(format));
     switch (format) {
     case BankFormat::Gift: saveBytes(path, writeGift(questions, &notes)); break;
     case BankFormat::Aiken: saveBytes(path, writeAiken(questions, &notes)); break;
     case BankFormat::MoodleXml: saveBytes(path, writeMoodleXml(questions)); break;
-    case BankFormat::Xlsx: writeXlsx(path, questions, &notes); break;
+    case BankFormat::Xlsx: writeXlsx(path, questions, &notes, settings); break;
     case BankFormat::Csv:
     case BankFormat::Ods:
         throw BankError(QStringLiteral("Запись в формате %1 не поддерживается.").arg(formatName(format)));

@@ -42,6 +42,110 @@ QStringList sheetCaptions()
             QStringLiteral("Неправильный ответ 2"), QStringLiteral("Неправильный ответ 3")};
 }
 
+namespace {
+
+// The conditions in the order the sheet lists them.
+enum class Condition { Time, Draw, Shuffle, Locked, Back };
+
+struct ConditionRow {
+    Condition condition;
+    const char *caption;
+};
+
+const ConditionRow kConditionRows[] = {
+    {Condition::Time, "Ограничение времени, мин"},
+    {Condition::Draw, "Вопросов для каждого ученика"},
+    {Condition::Shuffle, "Случайный порядок вопросов"},
+    {Condition::Locked, "Закрытый экран"},
+    {Condition::Back, "Можно возвращаться к предыдущим вопросам"},
+};
+
+QString yesNo(bool on)
+{
+    return on ? QStringLiteral("да") : QStringLiteral("нет");
+}
+
+// A count, or 0 for the word that means none ("нет", "все") or an empty cell; -1 when unreadable.
+int countOf(const QString &text, const QString &none)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.compare(none, Qt::CaseInsensitive) == 0)
+        return 0;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && v >= 0 && v <= 100000 && v == static_cast<int>(v) ? static_cast<int>(v) : -1;
+}
+
+// 1 for yes, 0 for no, -1 when unreadable.
+int flagOf(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QStringLiteral("да") || t == QLatin1String("1") || t == QLatin1String("true"))
+        return 1;
+    if (t == QStringLiteral("нет") || t == QLatin1String("0") || t == QLatin1String("false") || t.isEmpty())
+        return 0;
+    return -1;
+}
+
+} // namespace
+
+QString conditionsSheetName()
+{
+    return QStringLiteral("Условия");
+}
+
+QVector<SheetRow> conditionsRows(const TestSettings &s)
+{
+    const QString values[] = {s.timeLimitMinutes > 0 ? QString::number(s.timeLimitMinutes) : QStringLiteral("нет"),
+                              s.drawCount > 0 ? QString::number(s.drawCount) : QStringLiteral("все"),
+                              yesNo(s.shuffle), yesNo(s.locked), yesNo(s.allowBack)};
+    QVector<SheetRow> rows;
+    for (int i = 0; i < 5; ++i)
+        rows << SheetRow{i + 1, {QString::fromUtf8(kConditionRows[i].caption), values[i]}};
+    return rows;
+}
+
+TestSettings settingsOfRows(const QVector<SheetRow> &rows, QStringList *notes)
+{
+    TestSettings s;
+    for (const SheetRow &row : rows) {
+        const QString caption = row.cells.value(0).trimmed();
+        const QString value = row.cells.value(1);
+        if (caption.isEmpty())
+            continue;
+        const ConditionRow *known = nullptr;
+        for (const ConditionRow &c : kConditionRows) {
+            if (caption.startsWith(QString::fromUtf8(c.caption), Qt::CaseInsensitive))
+                known = &c;
+        }
+        int v = -1;
+        if (known) {
+            switch (known->condition) {
+            case Condition::Time: v = countOf(value, QStringLiteral("нет")); break;
+            case Condition::Draw: v = countOf(value, QStringLiteral("все")); break;
+            default: v = flagOf(value); break;
+            }
+        }
+        if (v < 0) {
+            if (notes) {
+                *notes << QStringLiteral("Лист «%1», строка %2: «%3» не прочитано, условие оставлено как было.")
+                              .arg(conditionsSheetName())
+                              .arg(row.number)
+                              .arg(caption + (value.isEmpty() ? QString() : QStringLiteral(": ") + value));
+            }
+            continue;
+        }
+        switch (known->condition) {
+        case Condition::Time: s.timeLimitMinutes = std::min(v, 600); break;
+        case Condition::Draw: s.drawCount = v; break;
+        case Condition::Shuffle: s.shuffle = v != 0; break;
+        case Condition::Locked: s.locked = v != 0; break;
+        case Condition::Back: s.allowBack = v != 0; break;
+        }
+    }
+    return s;
+}
+
 QVector<SheetRow> csvRows(const QString &text)
 {
     const QChar sep = csvSeparator(text);

@@ -186,8 +186,9 @@ QStringList sharedStrings(Workbook &book)
     return strings;
 }
 
-// The part of the first sheet, through the workbook's relationships.
-QString firstSheet(Workbook &book)
+// The part of the sheet named `sheet` (the first sheet when empty), through the workbook's
+// relationships; empty when no sheet has that name.
+QString sheetPart(Workbook &book, const QString &sheet = QString())
 {
     QString rid;
     {
@@ -195,7 +196,8 @@ QString firstSheet(Workbook &book)
         QXmlStreamReader xml(book.part(name));
         while (!xml.atEnd() && rid.isEmpty()) {
             xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("sheet")) {
+            if (xml.isStartElement() && xml.name() == QLatin1String("sheet")
+                && (sheet.isEmpty() || xml.attributes().value(QLatin1String("name")) == sheet)) {
                 for (const QXmlStreamAttribute &a : xml.attributes()) {
                     if (a.name() == QLatin1String("id"))
                         rid = a.value().toString();
@@ -205,6 +207,8 @@ QString firstSheet(Workbook &book)
         if (xml.hasError())
             book.xmlFailure(name, xml);
     }
+    if (rid.isEmpty() && !sheet.isEmpty())
+        return {};
     const QString rels = QStringLiteral("xl/_rels/workbook.xml.rels");
     if (!rid.isEmpty() && book.has(rels)) {
         QXmlStreamReader xml(book.part(rels));
@@ -220,13 +224,9 @@ QString firstSheet(Workbook &book)
     return QStringLiteral("xl/worksheets/sheet1.xml");
 }
 
-}  // namespace
-
-QVector<SheetRow> xlsxRows(const QByteArray &zip)
+QVector<SheetRow> rowsOfSheet(Workbook &book, const QString &name)
 {
-    Workbook book(zip, QStringLiteral("Excel"));
     const QStringList strings = sharedStrings(book);
-    const QString name = firstSheet(book);
     QXmlStreamReader xml(book.part(name));
     QVector<SheetRow> rows;
     int column = -1;
@@ -257,6 +257,23 @@ QVector<SheetRow> xlsxRows(const QByteArray &zip)
     if (xml.hasError())
         book.xmlFailure(name, xml);
     return rows;
+}
+
+}  // namespace
+
+QVector<SheetRow> xlsxRows(const QByteArray &zip)
+{
+    Workbook book(zip, QStringLiteral("Excel"));
+    return rowsOfSheet(book, sheetPart(book));
+}
+
+std::optional<QVector<SheetRow>> xlsxSheetRows(const QByteArray &zip, const QString &sheet)
+{
+    Workbook book(zip, QStringLiteral("Excel"));
+    const QString name = sheetPart(book, sheet);
+    if (name.isEmpty())
+        return std::nullopt;
+    return rowsOfSheet(book, name);
 }
 
 QVector<SheetRow> odsRows(const QByteArray &zip)

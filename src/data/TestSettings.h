@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -28,8 +29,15 @@ public:
 
     // The test's settings; the defaults when none are stored (or the table is not there).
     TestSettings read(const QString &klass, const QString &subject, const QString &title) const;
+    // The settings of every test that has any, by key(); one query.
+    QHash<QString, TestSettings> readAll() const;
+    static QString key(const QString &klass, const QString &subject, const QString &title);
     // Stores the settings; default settings remove the row.
     void write(const QString &klass, const QString &subject, const QString &title, const TestSettings &settings);
+    // As write(), inside the caller's transaction (the topic row is stored in the same one).
+    void put(const QString &klass, const QString &subject, const QString &title, const TestSettings &settings);
+    // Forgets the settings of a deleted test, inside the caller's transaction.
+    void remove(const QString &klass, const QString &subject, const QString &title);
     // The settings follow a test that was renamed or moved.
     void rename(const QString &klass, const QString &subject, const QString &title, const QString &newKlass,
                 const QString &newSubject, const QString &newTitle);

@@ -372,6 +372,69 @@ private slots:
                  (QStringList{QStringLiteral("Выберите тему в списке."), QStringLiteral("Выберите тему в списке.")}));
         QVERIFY(!fx.app->form3()->isVisible());
     }
+    // The conditions column: a short text for a test with conditions, nothing for the others.
+    void conditionsColumn_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("draw");
+        QTest::addColumn<bool>("shuffle");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all") << 20 << 10 << true << true << false
+                             << QStringLiteral("20 мин, 10 из 30, перемешаны, закрытый экран, без возврата");
+        QTest::newRow("time") << 45 << 0 << false << false << true << QStringLiteral("45 мин");
+        QTest::newRow("draw") << 0 << 5 << false << false << true << QStringLiteral("5 из 30");
+        QTest::newRow("no going back") << 0 << 0 << false << false << false << QStringLiteral("без возврата");
+    }
+
+    void conditionsColumn()
+    {
+        QFETCH(int, minutes);
+        QFETCH(int, draw);
+        QFETCH(bool, shuffle);
+        QFETCH(bool, locked);
+        QFETCH(bool, back);
+        QFETCH(QString, text);
+        AppFixture fx;
+        fx.addTest(QStringLiteral("Дроби"), QStringLiteral("7"), QStringLiteral("физика"), 30);
+        fx.addTest(QStringLiteral("Другой"), QStringLiteral("7"), QStringLiteral("физика"), 2);
+        storeConditions(fx, QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Дроби"),
+                        exam(minutes, draw, shuffle, locked, back));
+        fx.start();
+        triggerMenu(fx, "N15");
+        QAbstractItemModel *model = grid(fx)->model();
+        QCOMPARE(model->columnCount(), 5);
+        QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("условия"));
+        QCOMPARE(gridColumn(fx, 0), (QStringList{QStringLiteral("Дроби"), QStringLiteral("Другой")}));
+        QCOMPARE(gridColumn(fx, 4), (QStringList{text, QString()}));
+        QCOMPARE(model->index(0, 4).data(Qt::ToolTipRole).toString(), text);
+        // The column is not a field of the topics: its title does not sort.
+        QTest::mouseClick(grid(fx)->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(grid(fx)->horizontalHeader()->sectionViewportPosition(4) + 10, 5));
+        QVERIFY(fx.context().ADOtemy.sort().isEmpty());
+        QCOMPARE(gridColumn(fx, 4), (QStringList{text, QString()}));
+    }
+
+    // Conditions stored in the editor appear in the open catalogue; deleting the test deletes them.
+    void conditionsFollowTheEditorAndTheDeletion()
+    {
+        AppFixture fx;
+        fx.addTest(QStringLiteral("Дроби"), QStringLiteral("7"), QStringLiteral("физика"), 4);
+        fx.start();
+        TForm3 *editor = openForEditing(fx, QStringLiteral("Дроби"));
+        QVERIFY(editor);
+        QCOMPARE(gridColumn(fx, 4), QStringList{QString()});
+        setConditions(editor, "conditionsEdit", exam(10, 0, false, true, true));
+        QCOMPARE(gridColumn(fx, 4), QStringList{QStringLiteral("10 мин, закрытый экран")});
+        editor->close();
+
+        triggerMenu(fx, "N10");
+        QVERIFY(selectTopic(fx, QStringLiteral("Дроби")));
+        clickButton(fx, "sButton5");
+        QCOMPARE(topicCount(fx), 0);
+        QVERIFY(storedConditions(fx).isEmpty());
+    }
 };
 
 QTEST_MAIN(TstCatalog)

@@ -7,10 +7,14 @@
 
 #include "app/TForm1.h"
 #include "authoring/TForm3.h"
+#include "data/TestSettings.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,6 +187,93 @@ inline TForm3 *openForEditing(AppFixture &fx, const QString &title, const QStrin
         return nullptr;
     QTest::mouseClick(button(fx.app->form1(), "sButton7"), Qt::LeftButton);
     return fx.app->form3();
+}
+
+// The exam conditions dialog of the editor and its controls.
+inline QDialog *conditionsDialog(QWidget *editor)
+{
+    return child<QDialog>(editor, QStringLiteral("examConditionsDialog"));
+}
+
+inline TestSettings shownConditions(QWidget *editor)
+{
+    QWidget *group = child<QWidget>(editor, QStringLiteral("examConditions"));
+    TestSettings s;
+    s.timeLimitMinutes = child<QSpinBox>(group, QStringLiteral("timeLimit"))->value();
+    s.drawCount = child<QSpinBox>(group, QStringLiteral("drawCount"))->value();
+    s.shuffle = child<QCheckBox>(group, QStringLiteral("shuffleQuestions"))->isChecked();
+    s.locked = child<QCheckBox>(group, QStringLiteral("lockedScreen"))->isChecked();
+    s.allowBack = child<QCheckBox>(group, QStringLiteral("allowBack"))->isChecked();
+    return s;
+}
+
+// The teacher's typing and ticking in the open conditions dialog.
+inline void enterConditions(QWidget *editor, const TestSettings &s)
+{
+    QWidget *group = child<QWidget>(editor, QStringLiteral("examConditions"));
+    auto type = [&](const char *name, int value) {
+        QSpinBox *box = child<QSpinBox>(group, QString::fromLatin1(name));
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(value));
+        QCOMPARE(box->value(), value);
+    };
+    auto tick = [&](const char *name, bool on) {
+        QCheckBox *box = child<QCheckBox>(group, QString::fromLatin1(name));
+        if (box->isChecked() != on)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QCOMPARE(box->isChecked(), on);
+    };
+    type("timeLimit", s.timeLimitMinutes);
+    type("drawCount", s.drawCount);
+    tick("shuffleQuestions", s.shuffle);
+    tick("lockedScreen", s.locked);
+    tick("allowBack", s.allowBack);
+}
+
+// "Условия тестирования…" (`opener`), the conditions entered, "Готово".
+inline void setConditions(QWidget *editor, const char *opener, const TestSettings &s)
+{
+    click(editor, opener);
+    QVERIFY(conditionsDialog(editor)->isVisible());
+    enterConditions(editor, s);
+    click(editor, "examConditionsOk");
+}
+
+inline TestSettings exam(int minutes, int draw, bool shuffle, bool locked, bool back)
+{
+    TestSettings s;
+    s.timeLimitMinutes = minutes;
+    s.drawCount = draw;
+    s.shuffle = shuffle;
+    s.locked = locked;
+    s.allowBack = back;
+    return s;
+}
+
+// The rows of test_settings as "klass|predmet|tema|time|draw|shuffle|locked|back".
+inline QStringList storedConditions(AppFixture &fx)
+{
+    QSqlQuery q = fx.sql(DatabaseKind::Tests,
+                         QStringLiteral("SELECT klass, predmet, tema, time_limit, draw_count, shuffle, locked, "
+                                        "allow_back FROM test_settings ORDER BY klass, predmet, tema"));
+    QStringList out;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < 8; ++i)
+            row << q.value(i).toString();
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+inline void storeConditions(AppFixture &fx, const QString &klass, const QString &subject, const QString &title,
+                            const TestSettings &s)
+{
+    fx.sql(DatabaseKind::Tests,
+           QStringLiteral("INSERT INTO test_settings (klass, predmet, tema, time_limit, draw_count, shuffle, locked, "
+                          "allow_back) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+           {klass, subject, title, s.timeLimitMinutes, s.drawCount, s.shuffle ? 1 : 0, s.locked ? 1 : 0,
+            s.allowBack ? 1 : 0});
 }
 
 } // namespace vorkast::test

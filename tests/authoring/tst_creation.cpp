@@ -58,6 +58,7 @@ struct Creation {
             typeText(name(), title);
         }
     }
+    void click(const char *name) { test::click(editor, name); }
     void storeQuestion(const QStringList &texts)
     {
         fillBoxes(editor, texts);
@@ -449,6 +450,106 @@ private slots:
         QVERIFY(test::choose(c.subjects(), QStringLiteral("алгебра")));
         QVERIFY(c.create()->isEnabled());
         QCOMPARE(c.fx.context().editor.editorSubject, QStringLiteral("алгебра"));
+    }
+
+    void conditionsDialogStartsAtDefaults()
+    {
+        Creation c;
+        c.click("conditionsNew");
+        QVERIFY(conditionsDialog(c.editor)->isVisible());
+        QVERIFY(shownConditions(c.editor) == TestSettings());
+        auto *minutes = child<QSpinBox>(c.editor, QStringLiteral("timeLimit"));
+        QCOMPARE(minutes->text(), QStringLiteral("нет"));
+        QCOMPARE(minutes->maximum(), 600);
+        QCOMPARE(child<QSpinBox>(c.editor, QStringLiteral("drawCount"))->text(), QStringLiteral("все"));
+        QVERIFY(child<QLabel>(c.editor, QStringLiteral("drawOf"))->text().isEmpty());  // no questions yet
+        // "Отмена" forgets what was entered.
+        enterConditions(c.editor, exam(15, 4, true, true, false));
+        c.click("examConditionsCancel");
+        QVERIFY(!conditionsDialog(c.editor)->isVisible());
+        c.click("conditionsNew");
+        QVERIFY(shownConditions(c.editor) == TestSettings());
+        c.click("examConditionsCancel");
+        QVERIFY(storedConditions(c.fx).isEmpty());
+        QVERIFY(c.fx.dialogs.calls.isEmpty());
+    }
+
+    // Conditions chosen before or after "Создать тест" are stored with the test; the editor
+    // opened on the test shows them again, and a new test then starts at the defaults.
+    void conditionsStoredWithTheTest_data()
+    {
+        QTest::addColumn<bool>("beforeCreate");
+        QTest::newRow("before create") << true;
+        QTest::newRow("after create") << false;
+    }
+
+    void conditionsStoredWithTheTest()
+    {
+        QFETCH(bool, beforeCreate);
+        Creation c;
+        c.choose(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Дроби"));
+        const TestSettings wanted = exam(25, 2, true, true, false);
+        if (beforeCreate)
+            setConditions(c.editor, "conditionsNew", wanted);
+        QTest::mouseClick(c.create(), Qt::LeftButton);
+        if (!beforeCreate)
+            setConditions(c.editor, "conditionsNew", wanted);
+        QVERIFY(!conditionsDialog(c.editor)->isVisible());
+        const QStringList row{QStringLiteral("7|физика|Дроби|25|2|1|1|0")};
+        QCOMPARE(storedConditions(c.fx), row);
+        for (int n = 1; n <= 3; ++n)
+            c.storeQuestion(questionTexts(n));
+        QTest::mouseClick(c.finish(), Qt::LeftButton);
+        QCOMPARE(c.fx.dialogs.informations(),
+                 QStringList{QStringLiteral("Добавление теста для 7 класса с названием Дроби закончен.")});
+        QCOMPARE(storedConditions(c.fx), row);
+
+        TForm3 *editor = openForEditing(c.fx, QStringLiteral("Дроби"));
+        QVERIFY(editor);
+        test::click(editor, "conditionsEdit");
+        QVERIFY(shownConditions(editor) == wanted);
+        QCOMPARE(child<QLabel>(editor, QStringLiteral("drawOf"))->text(), QStringLiteral("из 3"));
+        test::click(editor, "examConditionsCancel");
+
+        triggerMenu(c.fx, "N5");
+        c.click("conditionsNew");
+        QVERIFY(shownConditions(c.editor) == TestSettings());
+        c.click("examConditionsCancel");
+    }
+
+    // Default conditions store no row; a row left by a deleted test of the same name goes.
+    void defaultConditionsStoreNoRow()
+    {
+        Creation c([](AppFixture &fx) {
+            storeConditions(fx, QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Дроби"),
+                            exam(10, 0, true, false, true));
+            storeConditions(fx, QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Другой"),
+                            exam(5, 0, false, false, true));
+        });
+        c.choose(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Дроби"));
+        setConditions(c.editor, "conditionsNew", TestSettings());
+        QTest::mouseClick(c.create(), Qt::LeftButton);
+        c.storeQuestion(questionTexts(1));
+        QTest::mouseClick(c.finish(), Qt::LeftButton);
+        QCOMPARE(storedConditions(c.fx), QStringList{QStringLiteral("7|физика|Другой|5|0|0|0|1")});
+    }
+
+    // More questions drawn than the finished test holds: every pupil gets them all, and the
+    // closing message says so.
+    void drawCountAboveTheQuestionsBecomesAll()
+    {
+        Creation c;
+        c.choose(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Соли"));
+        QTest::mouseClick(c.create(), Qt::LeftButton);
+        setConditions(c.editor, "conditionsNew", exam(0, 5, true, false, true));
+        QCOMPARE(storedConditions(c.fx), QStringList{QStringLiteral("7|физика|Соли|0|5|1|0|1")});
+        c.storeQuestion(questionTexts(1));
+        c.storeQuestion(questionTexts(2));
+        QTest::mouseClick(c.finish(), Qt::LeftButton);
+        QCOMPARE(c.fx.dialogs.informations(),
+                 QStringList{QStringLiteral("Добавление теста для 7 класса с названием Соли закончен.\nВ тесте 2 "
+                                            "вопр., а выдавать назначено по 5: каждый ученик получит все вопросы.")});
+        QCOMPARE(storedConditions(c.fx), QStringList{QStringLiteral("7|физика|Соли|0|0|1|0|1")});
     }
 
     void pastedPictureBecomesPartOfTheQuestion_data()

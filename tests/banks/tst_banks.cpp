@@ -1,6 +1,7 @@
 // Question banks: the readers of each format on hand-written files, sheets made here, round
 // trips through every format, damaged files, and storing an import in one transaction.
 #include "AdminBanks.h"
+#include "authoring/BankExport.h"
 #include "authoring/BankImportDialog.h"
 #include "banks/BankReader.h"
 #include "banks/BankStore.h"
@@ -16,6 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,6 +160,41 @@ void makeOds(const QString &path, const QList<QStringList> &rows)
     writeZip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
 }
 
+TestSettings conditions(int minutes, int draw, bool shuffle, bool locked, bool back)
+{
+    TestSettings s;
+    s.timeLimitMinutes = minutes;
+    s.drawCount = draw;
+    s.shuffle = shuffle;
+    s.locked = locked;
+    s.allowBack = back;
+    return s;
+}
+
+// Runs a python3 script with openpyxl on `path`; its standard output, or a failure.
+QByteArray openpyxl(const QString &script, const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});  // Debian's, with its openpyxl
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        qWarning("python3 with openpyxl failed (scripts/install-deps.sh --tests installs it): %s",
+                 python.readAllStandardError().constData());
+        return {};
+    }
+    return python.readAllStandardOutput();
+}
+
+// The sheet names and the rows of the sheet "Условия" as openpyxl reads them.
+QJsonObject conditionsSheetOf(const QString &path)
+{
+    const QByteArray out = openpyxl(QStringLiteral(R"(import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+rows = [[c for c in r] for r in wb["Условия"].iter_rows(values_only=True)] if "Условия" in wb.sheetnames else []
+print(json.dumps({"sheets": wb.sheetnames, "rows": rows}, ensure_ascii=False)))"),
+                                    path);
+    return QJsonDocument::fromJson(out).object();
+}
+
 }  // namespace
 
 class TestBanks : public QObject {
@@ -187,6 +227,10 @@ private slots:
     void importDialog();
     void importDialogDamagedFile();
     void importDialogSample();
+    void conditionsSheet();
+    void conditionsFromATeachersWorkbook();
+    void storeTakesConditionsForANewTestOnly();
+    void conditionsTravelWithTheTest();
 };
 
 void TestBanks::giftEntries_data()
@@ -830,6 +874,116 @@ void TestBanks::importDialogSample()
     test::child<QPushButton>(&dialog, QStringLiteral("bankSample"))->click();
     QCOMPARE(fixture.dialogs.informations().size(), 1);
     QVERIFY(fixture.dialogs.informations()[0].contains(QDir::toNativeSeparators(path)));
+}
+
+// Conditions other than the defaults go on the sheet "Условия" of an xlsx export and come back
+// from it; the text formats cannot hold them and say so.
+void TestBanks::conditionsSheet()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("тест.xlsx"));
+    const TestSettings wanted = conditions(20, 3, true, true, false);
+    QVERIFY(writeBankFile(path, BankFormat::Xlsx, sampleQuestions().mid(0, 2), wanted).isEmpty());
+    const QJsonObject sheet = conditionsSheetOf(path);
+    QCOMPARE(sheet.value(QStringLiteral("sheets")).toArray(),
+             (QJsonArray{QStringLiteral("Вопросы"), QStringLiteral("Условия")}));
+    QCOMPARE(sheet.value(QStringLiteral("rows")).toArray(),
+             (QJsonArray{QJsonArray{QStringLiteral("Ограничение времени, мин"), QStringLiteral("20")},
+                         QJsonArray{QStringLiteral("Вопросов для каждого ученика"), QStringLiteral("3")},
+                         QJsonArray{QStringLiteral("Случайный порядок вопросов"), QStringLiteral("да")},
+                         QJsonArray{QStringLiteral("Закрытый экран"), QStringLiteral("да")},
+                         QJsonArray{QStringLiteral("Можно возвращаться к предыдущим вопросам"), QStringLiteral("нет")}}));
+    const BankFile back = readBankFile(path);
+    QCOMPARE(back.accepted().size(), 2);
+    QVERIFY(back.settings && *back.settings == wanted);
+    QVERIFY(back.notes.isEmpty());
+
+    // Default conditions: no second sheet, and nothing for the import to take.
+    QVERIFY(writeBankFile(path, BankFormat::Xlsx, sampleQuestions().mid(0, 1), TestSettings()).isEmpty());
+    QCOMPARE(conditionsSheetOf(path).value(QStringLiteral("sheets")).toArray(), QJsonArray{QStringLiteral("Вопросы")});
+    QVERIFY(!readBankFile(path).settings);
+
+    const QString gift = dir.filePath(QStringLiteral("тест.gift"));
+    QCOMPARE(writeBankFile(gift, BankFormat::Gift, sampleQuestions().mid(0, 1), wanted),
+             QStringList{QStringLiteral("Условия тестирования в формат GIFT не записываются.")});
+    QVERIFY(!readBankFile(gift).settings);
+}
+
+// A workbook a teacher made in a spreadsheet program: numbers as numbers, words in any letter
+// case; a value that cannot be read leaves its condition alone and is told.
+void TestBanks::conditionsFromATeachersWorkbook()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("учитель.xlsx"));
+    QVERIFY(openpyxl(QStringLiteral(R"(import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Лист1"
+ws.append(["Столица России?", "Москва", "Казань", "Омск", "Тула"])
+c = wb.create_sheet("Условия")
+for row in [["Ограничение времени, мин", 30], ["Вопросов для каждого ученика", "Все"],
+            ["Случайный порядок вопросов", "Да"], ["Закрытый экран", "может быть"],
+            ["Можно возвращаться к предыдущим вопросам", "нет"]]:
+    c.append(row)
+wb.save(sys.argv[1])
+print("ok"))"),
+                      path)
+                 .trimmed()
+             == "ok");
+    const BankFile file = readBankFile(path);
+    QCOMPARE(file.accepted().size(), 1);
+    QVERIFY(file.settings && *file.settings == conditions(30, 0, true, false, false));
+    QCOMPARE(file.notes, QStringList{QStringLiteral("Лист «Условия», строка 4: «Закрытый экран: может быть» не "
+                                                    "прочитано, условие оставлено как было.")});
+}
+
+// A new test takes the file's conditions (a draw count above its questions becomes "all"); an
+// existing test keeps its own.
+void TestBanks::storeTakesConditionsForANewTestOnly()
+{
+    test::AppFixture fixture;
+    Connection tests(DatabaseKind::Tests);
+    tests.open(fixture.testsPath);
+    const BankTarget target{7, QStringLiteral("физика"), QStringLiteral("Оптика")};
+    QVERIFY(storeBank(tests, target, sampleQuestions().mid(0, 3), conditions(15, 10, true, false, true)).created);
+    TestSettingsStore store(tests);
+    QVERIFY(store.read(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Оптика"))
+            == conditions(15, 0, true, false, true));
+    QVERIFY(!storeBank(tests, {7, QStringLiteral("Физика"), QStringLiteral("Оптика")}, sampleQuestions().mid(3),
+                       conditions(0, 2, false, true, false))
+                 .created);
+    QVERIFY(store.read(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Оптика"))
+            == conditions(15, 0, true, false, true));
+}
+
+// Exported from the program with its conditions and imported as a new test, a test has them again.
+void TestBanks::conditionsTravelWithTheTest()
+{
+    test::AppFixture fixture;
+    fixture.addTest(QStringLiteral("Дроби"), QStringLiteral("7"), QStringLiteral("физика"), 4);
+    fixture.start();
+    const TestSettings wanted = conditions(40, 3, true, true, false);
+    TestSettingsStore(fixture.context().ADOConnection2)
+        .write(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Дроби"), wanted);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Дроби.xlsx"));
+    fixture.dialogs.saveFileAnswers.enqueue(path);
+    exportTestToFile(fixture.context(), QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Дроби"));
+    QVERIFY(QFileInfo::exists(path));
+
+    BankImportDialog dialog(fixture.context());
+    fixture.dialogs.openFileAnswers.enqueue(path);
+    test::child<QPushButton>(&dialog, QStringLiteral("bankBrowse"))->click();
+    test::child<QComboBox>(&dialog, QStringLiteral("bankClass"))->setCurrentText(QStringLiteral("8"));
+    test::child<QComboBox>(&dialog, QStringLiteral("bankSubject"))->setCurrentText(QStringLiteral("физика"));
+    test::child<QLineEdit>(&dialog, QStringLiteral("bankTopic"))->setText(QStringLiteral("Копия"));
+    test::child<QPushButton>(&dialog, QStringLiteral("bankImport"))->click();
+    QCOMPARE(fixture.dialogs.informations().last(),
+             QStringLiteral("Создан тест «Копия»: записано вопросов: 4.\nУсловия тестирования взяты из файла."));
+
+    QVERIFY(TestSettingsStore(fixture.context().ADOConnection2)
+                .read(QStringLiteral("8"), QStringLiteral("физика"), QStringLiteral("Копия"))
+            == wanted);
 }
 
 QTEST_MAIN(TestBanks)

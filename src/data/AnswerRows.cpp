@@ -1,0 +1,69 @@
+#include "AnswerRows.h"
+
+#include "Connection.h"
+#include "SqlText.h"
+
+#include <QSqlQuery>
+
+namespace vorkast {
+
+void readAnswers(const Connection &results, qint64 firstKey, qint64 lastKey,
+                 const std::function<void(const AnswerRow &)> &take)
+{
+    QSqlQuery q = results.run(QStringLiteral("SELECT result_index, question_key, chosen, correct FROM answers "
+                                             "WHERE result_index BETWEEN ? AND ? ORDER BY result_index"),
+                              {firstKey, lastKey});
+    AnswerRow row;
+    while (q.next()) {
+        row.resultIndex = q.value(0).toLongLong();
+        row.questionKey = q.value(1).toLongLong();
+        row.chosen = q.value(2).toInt();
+        row.correct = q.value(3).toInt() != 0;
+        take(row);
+    }
+}
+
+void readReportsWithoutAnswers(const Connection &results, qint64 firstKey, qint64 lastKey,
+                               const std::function<void(qint64 key, const QByteArray &report)> &take)
+{
+    QSqlQuery q = results.run(
+        QStringLiteral("SELECT \"index\", results FROM result r WHERE \"index\" BETWEEN ? AND ? AND NOT EXISTS "
+                       "(SELECT 1 FROM answers a WHERE a.result_index = r.\"index\") ORDER BY \"index\""),
+        {firstKey, lastKey});
+    while (q.next())
+        take(q.value(0).toLongLong(), q.value(1).toByteArray());
+}
+
+QList<TopicQuestion> readTopicQuestions(const Connection &tests, const QString &table, const QString &subject,
+                                        const QString &title)
+{
+    QSqlQuery q = tests.run(QStringLiteral("SELECT \"index\", vopros, otvet1, otvet2, otvet3 FROM ") + table
+                                + QStringLiteral(" WHERE tema = ? AND predmet = ?") + noCase()
+                                + QStringLiteral(" ORDER BY \"index\""),
+                            {title, subject});
+    QList<TopicQuestion> out;
+    while (q.next()) {
+        TopicQuestion t;
+        t.key = q.value(0).toLongLong();
+        t.question = q.value(1).toByteArray();
+        for (int i = 0; i < 3; ++i)
+            t.wrong[static_cast<size_t>(i)] = q.value(2 + i).toByteArray();
+        out << t;
+    }
+    return out;
+}
+
+TopicRow findTopic(const Connection &tests, const QString &title, const QString &klass, const QString &subject)
+{
+    QSqlQuery q = tests.run(QStringLiteral("SELECT \"index\", predmet FROM temy WHERE tema = ? AND klass = ? AND "
+                                           "predmet = ?") + noCase() + QStringLiteral(" ORDER BY \"index\""),
+                            {title, klass, subject});
+    TopicRow row;
+    if (q.next()) {
+        row.key = q.value(0).toLongLong();
+        row.subject = q.value(1).toString();
+    }
+    return row;
+}
+
+} // namespace vorkast

@@ -387,9 +387,10 @@ void TestAnalysis::questionOpensInEditor()
 
     s.fx.context().loggedIn = true;
     auto *table = child<QTableWidget>(view, QStringLiteral("itemTable"));
-    const QRect cell = table->visualItemRect(table->item(2, 1));
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    QTRY_VERIFY(s.fx.app->form3()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(2, 1)).center());
+    QTest::mouseClick(child<QPushButton>(view, QStringLiteral("openQuestion")), Qt::LeftButton);
+    QTRY_VERIFY2(s.fx.app->form3()->isVisible(), qPrintable(s.fx.dialogs.errors().join('\n') + s.fx.dialogs.informations().join('\n')));
     QCOMPARE(boxTexts(s.fx.app->form3()), questionTexts(3));
     QCOMPARE(s.fx.context().editor.editorPosition, 3);
 }

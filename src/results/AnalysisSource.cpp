@@ -144,9 +144,24 @@ analysis::AnalysisInput readAnalysisInput(const Query &results, const Connection
     if (listed.empty() || k == 0)
         return in;
 
+    // Question keys to question numbers: a table over the keys' range (a topic's rows are
+    // usually close together), a hash when they are far apart.
+    const auto [low, high] = std::minmax_element(questionKeys.cbegin(), questionKeys.cend());
+    const qint64 lowest = *low;
+    const bool dense = *high - lowest < 1 << 20;
+    std::vector<int> itemAt(dense ? static_cast<size_t>(*high - lowest + 1) : 0, -1);
     QHash<qint64, int> itemOf;
-    for (int i = 0; i < questionKeys.size(); ++i)
-        itemOf.insert(questionKeys[i], i);
+    for (int i = 0; i < questionKeys.size(); ++i) {
+        if (dense)
+            itemAt[static_cast<size_t>(questionKeys[i] - lowest)] = i;
+        else
+            itemOf.insert(questionKeys[i], i);
+    }
+    auto itemFor = [&](qint64 key) {
+        if (dense)
+            return key >= lowest && key - lowest < static_cast<qint64>(itemAt.size()) ? itemAt[static_cast<size_t>(key - lowest)] : -1;
+        return itemOf.value(key, -1);
+    };
     // Both streams come ordered by result key: each is merged with the listed keys in one pass.
     size_t p = 0;
     readAnswers(resultsDb, listed.front().key, listed.back().key, [&](const AnswerRow &a) {
@@ -155,9 +170,8 @@ analysis::AnalysisInput readAnalysisInput(const Query &results, const Connection
         if (p == listed.size() || listed[p].key != a.resultIndex)
             return;
         in.pupils[p].detailed = true;
-        const auto item = itemOf.constFind(a.questionKey);
-        if (item != itemOf.constEnd())
-            in.cells[p * k + static_cast<size_t>(*item)] = answerCell(a.chosen, a.correct);
+        if (const int item = itemFor(a.questionKey); item >= 0)
+            in.cells[p * k + static_cast<size_t>(item)] = answerCell(a.chosen, a.correct);
     });
     qint64 firstOld = 0, lastOld = 0;
     for (size_t i = 0; i < listed.size(); ++i) {

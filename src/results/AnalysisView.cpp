@@ -52,7 +52,7 @@ QString countText(int count, int of)
     return QStringLiteral("%1 (%2)").arg(count).arg(shareText(of > 0 ? static_cast<double>(count) / of : 0));
 }
 
-enum Column { Number, Question, Taken, Right, Discrimination, Correlation, Wrong1, Wrong2, Wrong3, Unanswered, Remarks, Columns };
+enum Column { Number, Question, Taken, Right, Discrimination, Correlation, Remarks, Wrong1, Wrong2, Wrong3, Unanswered, Columns };
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
@@ -70,7 +70,7 @@ AnalysisView::AnalysisView(AppContext &context, QWidget *parent)
     setObjectName(QStringLiteral("analysisView"));
     setWindowTitle(QStringLiteral("Анализ теста"));
     buildControls();
-    resize(1000, 700);
+    resize(1100, 720);
     // A changed list is analysed anew once the filter has settled (a typed topic changes it per key).
     m_refresh = new QTimer(this);
     m_refresh->setSingleShot(true);
@@ -117,8 +117,8 @@ void AnalysisView::buildControls()
     m_table->setObjectName(QStringLiteral("itemTable"));
     const QStringList titles{QStringLiteral("№"),          QStringLiteral("Вопрос"),     QStringLiteral("Ответили"),
                              QStringLiteral("Верно"),      QStringLiteral("Различение"), QStringLiteral("Корреляция"),
-                             QStringLiteral("Неверный 1"), QStringLiteral("Неверный 2"), QStringLiteral("Неверный 3"),
-                             QStringLiteral("Без ответа"), QStringLiteral("Замечания")};
+                             QStringLiteral("Замечания"),  QStringLiteral("Неверный 1"), QStringLiteral("Неверный 2"),
+                             QStringLiteral("Неверный 3"), QStringLiteral("Без ответа")};
     m_table->setHorizontalHeaderLabels(titles);
     const QStringList tips{
         QString(), QStringLiteral("Первая строка вопроса; двойной щелчок открывает вопрос в редакторе"),
@@ -126,17 +126,17 @@ void AnalysisView::buildControls()
         QStringLiteral("Доля верных ответов (трудность вопроса)"),
         QStringLiteral("Доля верных среди лучших 27 % учеников минус доля верных среди худших 27 %"),
         QStringLiteral("Точечно-бисериальная корреляция верного ответа с результатом ученика за тест"),
+        QStringLiteral("Что стоит проверить в вопросе"),
         QStringLiteral("Сколько выбрали первый неверный ответ (только результаты с записанными ответами)"),
         QStringLiteral("Сколько выбрали второй неверный ответ"), QStringLiteral("Сколько выбрали третий неверный ответ"),
-        QStringLiteral("Сколько оставили вопрос без ответа"), QStringLiteral("Что стоит проверить в вопросе")};
+        QStringLiteral("Сколько оставили вопрос без ответа")};
     for (int c = 0; c < Columns; ++c)
         m_table->horizontalHeaderItem(c)->setToolTip(tips[c]);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setWordWrap(false);
+    m_table->setWordWrap(true);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
     connectGuarded(m_context, m_table, &QTableWidget::cellDoubleClicked, this,
                    [this](int row, int) { openQuestion(row); });
 
@@ -286,9 +286,13 @@ void AnalysisView::fillChart()
     chart->addAxis(grades, Qt::AlignBottom);
     series->attachAxis(grades);
     auto *counts = new QValueAxis;
+    // Whole pupils on the axis: a tick per pupil for a few, round steps for more.
     counts->setRange(0, std::max(1, most));
     counts->setLabelFormat(QStringLiteral("%d"));
-    counts->setTickCount(std::min(6, std::max(2, most + 1)));
+    if (most <= 8)
+        counts->setTickCount(std::max(2, most + 1));
+    else
+        counts->applyNiceNumbers();
     counts->setTitleText(QStringLiteral("Учеников"));
     chart->addAxis(counts, Qt::AlignLeft);
     series->attachAxis(counts);
@@ -332,9 +336,10 @@ void AnalysisView::fillTable()
         }
     }
     m_table->resizeColumnsToContents();
-    // Long texts are cut in the grid (the whole text is in the tooltip) so the figures stay in view.
-    for (const int c : {int(Question), int(Wrong1), int(Wrong2), int(Wrong3)})
-        m_table->setColumnWidth(c, std::min(m_table->columnWidth(c), c == Question ? 260 : 160));
+    // Long texts are cut or wrapped (the whole text is in the tooltip) so the figures stay in view.
+    for (const int c : {int(Question), int(Remarks), int(Wrong1), int(Wrong2), int(Wrong3)})
+        m_table->setColumnWidth(c, std::min(m_table->columnWidth(c), c == Remarks ? 340 : c == Question ? 240 : 170));
+    m_table->resizeRowsToContents();
 }
 
 void AnalysisView::openQuestion(int row)

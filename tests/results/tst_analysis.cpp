@@ -328,13 +328,13 @@ void TestAnalysis::viewOfStoredResults()
     QCOMPARE(s.cell(view, 0, 3), QStringLiteral("67 %"));
     QCOMPARE(s.cell(view, 0, 4), QStringLiteral("1,00"));
     QCOMPARE(s.cell(view, 0, 5), QStringLiteral("0,82"));
-    QCOMPARE(s.cell(view, 1, 6), QStringLiteral("«Неверно 2.1»: 2 (20 %)"));
-    QCOMPARE(s.cell(view, 2, 9), QStringLiteral("4 (40 %)"));
+    QCOMPARE(s.cell(view, 1, 7), QStringLiteral("«Неверно 2.1»: 2 (20 %)"));
+    QCOMPARE(s.cell(view, 2, 10), QStringLiteral("4 (40 %)"));
     QCOMPARE(s.cell(view, 3, 4), QStringLiteral("0,33"));
     QCOMPARE(s.cell(view, 3, 5), QStringLiteral("0,26"));
     // Question 3: nobody chose its third wrong answer; question 4 flags nothing else.
-    QVERIFY(s.cell(view, 2, 10).contains(QStringLiteral("Неверный ответ «Неверно 3.3» никто не выбирает")));
-    QVERIFY(!s.cell(view, 3, 10).contains(QStringLiteral("Сильные ученики")));
+    QVERIFY(s.cell(view, 2, 6).contains(QStringLiteral("Неверный ответ «Неверно 3.3» никто не выбирает")));
+    QVERIFY(!s.cell(view, 3, 6).contains(QStringLiteral("Сильные ученики")));
 
     const QString summary = child<QLabel>(view, QStringLiteral("summary"))->text();
     QVERIFY2(summary.contains(QStringLiteral("Результатов: 12.")), qPrintable(summary));

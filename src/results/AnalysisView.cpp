@@ -77,7 +77,7 @@ AnalysisView::AnalysisView(AppContext &context, QWidget *parent)
     m_refresh->setInterval(300);
     connect(m_refresh, &QTimer::timeout, this, [this] {
         if (isVisible())
-            m_context.guard([this] { open(); });
+            m_context.guard([this] { reload(); });
     });
     connect(&m_context.adores, &Query::reset, this, [this] {
         if (isVisible())
@@ -170,6 +170,15 @@ void AnalysisView::buildControls()
 
 void AnalysisView::open()
 {
+    show();
+    raise();
+    activateWindow();
+    reload();
+}
+
+// A reload after a filter leaves the focus where the teacher is typing.
+void AnalysisView::reload()
+{
     Query &results = m_context.adores;
     const std::optional<ListedTopic> before = m_shown ? std::optional<ListedTopic>(m_shown->topic) : std::nullopt;
     m_topics = listedTopics(results);
@@ -177,9 +186,6 @@ void AnalysisView::open()
     for (const ListedTopic &t : std::as_const(m_topics))
         m_chooser->addItem(t.label());
     m_chooser->setVisible(m_topics.size() > 1);
-    show();
-    raise();
-    activateWindow();
     if (m_topics.isEmpty()) {
         clearAnalysis(QStringLiteral("В списке результатов нет ни одного результата."));
         return;

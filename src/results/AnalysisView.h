@@ -38,9 +38,11 @@ public:
 
     void setQuestionOpener(QuestionOpener opener) { m_opener = std::move(opener); }
 
+    // Shows the window over the listed results (see reload()).
+    void open();
     // Takes the topics of the listed results: one is analysed at once, several are offered
     // in the chooser (the topic analysed before stays chosen while it is still listed).
-    void open();
+    void reload();
     void chooseTopic(int index);  // an entry of the chooser
     void openQuestion(int row);   // a question row: that question in the test editor
     void exportClick();           // "Сохранить в Excel…"

@@ -11,6 +11,9 @@
 #include "results/ItemAnalysis.h"
 #include "results/TForm2.h"
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QJsonDocument>
@@ -159,6 +162,7 @@ private slots:
     void reliabilityNeedsEnoughPupils();
     void viewOfStoredResults();
     void viewFollowsFilters();
+    void gradesPerClassSideBySide();
     void questionOpensInEditor();
     void exportAndPrint();
 };
@@ -358,6 +362,11 @@ void TestAnalysis::viewFollowsFilters()
     QTRY_VERIFY(view->shown().has_value());
     QCOMPARE(view->shown()->topic.title, QStringLiteral("Степени"));
     QCOMPARE(view->shown()->figures.test.results, 3);
+    // Three pupils: the figures are there to see, but read "мало данных" and call for no remarks.
+    QCOMPARE(s.cell(view, 0, 2), QStringLiteral("3"));
+    QCOMPARE(s.cell(view, 0, 3), QStringLiteral("мало данных"));
+    QCOMPARE(s.cell(view, 0, 6), QStringLiteral("мало данных"));
+    QCOMPARE(s.cell(view, 0, 7), QStringLiteral("«Неверно 1.1»: мало данных"));
     QVERIFY(!child<QComboBox>(view, QStringLiteral("topicChooser"))->isVisible());
     // Class 7 now: the analysis follows.
     klass->setCurrentIndex(klass->findText(QStringLiteral("7")));
@@ -368,6 +377,35 @@ void TestAnalysis::viewFollowsFilters()
     s.form->findChild<QLineEdit *>(QStringLiteral("rzEdit1"))->setText(QStringLiteral("Нет такой темы"));
     QTRY_VERIFY(!view->shown().has_value());
     QVERIFY(child<QLabel>(view, QStringLiteral("topicLabel"))->text().contains(QStringLiteral("нет ни одного")));
+}
+
+void TestAnalysis::gradesPerClassSideBySide()
+{
+    Stored s;
+    // "Дроби" of class 8 too: its grades stand beside those of class 7 in the chart.
+    s.fx.addTest(QStringLiteral("Дроби"), QStringLiteral("8"), QStringLiteral("Математика"), 2);
+    for (const int correct : {2, 2, 1}) {
+        ResultRowData row;
+        row.klass = QStringLiteral("8");
+        row.questions = 2;
+        row.correct = correct;
+        addResult(s.fx, row);
+    }
+    s.form->sBitBtn2Click();
+    AnalysisView *view = s.openAnalysis();
+    auto *chooser = child<QComboBox>(view, QStringLiteral("topicChooser"));
+    QCOMPARE(chooser->itemText(0), QStringLiteral("Дроби (Математика, 7 класс): 12 результатов"));
+    QCOMPARE(chooser->itemText(1), QStringLiteral("Дроби (Математика, 8 класс): 3 результата"));
+    emit chooser->activated(1);
+    QCOMPARE(view->shown()->classes, (QStringList{"7", "8"}));
+    QCOMPARE(view->shown()->classGrades[1], (std::array<int, 4>{0, 1, 0, 2}));
+    QCOMPARE(view->shown()->figures.test.results, 3);
+    auto *series = qobject_cast<QBarSeries *>(
+        child<QChartView>(view, QStringLiteral("gradeChart"))->chart()->series().value(0));
+    QVERIFY(series);
+    QCOMPARE(series->count(), 2);
+    QCOMPARE(series->barSets()[0]->label(), QStringLiteral("7 класс"));
+    QCOMPARE(series->barSets()[1]->at(3), 2.0);
 }
 
 void TestAnalysis::questionOpensInEditor()

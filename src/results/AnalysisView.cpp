@@ -137,8 +137,9 @@ void AnalysisView::buildControls()
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setWordWrap(true);
     m_table->verticalHeader()->hide();
-    connectGuarded(m_context, m_table, &QTableWidget::cellDoubleClicked, this,
-                   [this](int row, int) { openQuestion(row); });
+    // A double click or Enter on a question row opens the question.
+    connectGuarded(m_context, m_table, &QAbstractItemView::activated, this,
+                   [this](const QModelIndex &index) { openQuestion(index.row()); });
 
     m_openQuestion = button(this, "openQuestion", QStringLiteral("Открыть вопрос в редакторе"));
     m_export = button(this, "exportAnalysis", QStringLiteral("Сохранить в Excel…"));

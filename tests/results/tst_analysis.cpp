@@ -428,9 +428,15 @@ void TestAnalysis::questionOpensInEditor()
     QVERIFY(QTest::qWaitForWindowExposed(view));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(2, 1)).center());
     QTest::mouseClick(child<QPushButton>(view, QStringLiteral("openQuestion")), Qt::LeftButton);
-    QTRY_VERIFY2(s.fx.app->form3()->isVisible(), qPrintable(s.fx.dialogs.errors().join('\n') + s.fx.dialogs.informations().join('\n')));
+    QTRY_VERIFY(s.fx.app->form3()->isVisible());
     QCOMPARE(boxTexts(s.fx.app->form3()), questionTexts(3));
     QCOMPARE(s.fx.context().editor.editorPosition, 3);
+    // Enter on another row opens that question.
+    table->setFocus();
+    table->setCurrentCell(1, 1);
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(boxTexts(s.fx.app->form3()), questionTexts(2));
+    QVERIFY(s.fx.dialogs.errors().isEmpty());
 }
 
 void TestAnalysis::exportAndPrint()

@@ -101,16 +101,17 @@ void generate(const QString &dir)
         bindText(topic, 4, QString::number(kItems));
         tests.step(topic);
         sqlite3_finalize(topic);
-        const QByteArray insert = QStringLiteral("INSERT INTO %1 (vopros, otvet1, otvet2, otvet3, otvet4, tema, predmet) "
-                                                 "VALUES (?, ?, ?, ?, ?, ?, ?)")
-                                      .arg(classTableName(kClass.toInt()))
-                                      .toUtf8();
+        const QByteArray insert
+            = QStringLiteral("INSERT INTO %1 (vopros, otvet1, otvet2, otvet3, otvet4, tema, predmet) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?)")
+                  .arg(classTableName(kClass.toInt()))
+                  .toUtf8();
         sqlite3_stmt *q = tests.prepare(insert.constData());
         for (int i = 1; i <= kItems; ++i) {
-            const QByteArray texts[] = {rtfText(QStringLiteral("Вопрос %1 о законах движения").arg(i)),
-                                        rtfText(QStringLiteral("Неверно %1.1").arg(i)),
-                                        rtfText(QStringLiteral("Неверно %1.2").arg(i)),
-                                        rtfText(QStringLiteral("Неверно %1.3").arg(i)), rtfText(QStringLiteral("Верно %1").arg(i))};
+            const QByteArray texts[]
+                = {rtfText(QStringLiteral("Вопрос %1 о законах движения").arg(i)),
+                   rtfText(QStringLiteral("Неверно %1.1").arg(i)), rtfText(QStringLiteral("Неверно %1.2").arg(i)),
+                   rtfText(QStringLiteral("Неверно %1.3").arg(i)), rtfText(QStringLiteral("Верно %1").arg(i))};
             for (int c = 0; c < 5; ++c)
                 sqlite3_bind_blob(q, c + 1, texts[c].constData(), static_cast<int>(texts[c].size()), SQLITE_TRANSIENT);
             bindText(q, 6, kTitle);
@@ -209,4 +210,4 @@ Register analysis("analysis_topic_40x100k", [](const QString &dir) {
     return r;
 });
 
-} // namespace
+}  // namespace

@@ -29,7 +29,7 @@ sqlite3 *fileHandle(const Connection &c)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-} // namespace
+}  // namespace
 
 void readAnswers(const Connection &results, qint64 firstKey, qint64 lastKey,
                  const std::function<void(const AnswerRow &)> &take)
@@ -99,7 +99,8 @@ QList<TopicQuestion> readTopicQuestions(const Connection &tests, const QString &
 TopicRow findTopic(const Connection &tests, const QString &title, const QString &klass, const QString &subject)
 {
     QSqlQuery q = tests.run(QStringLiteral("SELECT \"index\", predmet FROM temy WHERE tema = ? AND klass = ? AND "
-                                           "predmet = ?") + noCase() + QStringLiteral(" ORDER BY \"index\""),
+                                           "predmet = ?")
+                                + noCase() + QStringLiteral(" ORDER BY \"index\""),
                             {title, klass, subject});
     TopicRow row;
     if (q.next()) {
@@ -109,4 +110,4 @@ TopicRow findTopic(const Connection &tests, const QString &title, const QString 
     return row;
 }
 
-} // namespace vorkast
+}  // namespace vorkast

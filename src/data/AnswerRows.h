@@ -49,4 +49,4 @@ struct TopicRow {
 // The topic of a class with a title and a subject (the subject without regard to case). Throws DataError.
 TopicRow findTopic(const Connection &tests, const QString &title, const QString &klass, const QString &subject);
 
-} // namespace vorkast
+}  // namespace vorkast

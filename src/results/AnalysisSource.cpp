@@ -3,8 +3,8 @@
 #include "data/AnswerRows.h"
 #include "data/ClassTables.h"
 #include "data/Query.h"
-#include "richtext/RtfReader.h"
 #include "platform/TextFile.h"
+#include "richtext/RtfReader.h"
 
 #include <QCollator>
 #include <QHash>
@@ -29,8 +29,7 @@ struct ListColumns {
         , klass(q.columnIndex(QStringLiteral("Klass")))
         , grade(q.columnIndex(QStringLiteral("Ocenka")))
         , percent(q.columnIndex(QStringLiteral("proc")))
-    {
-    }
+    { }
 };
 
 QString plural(int n, const char *one, const char *few, const char *many)
@@ -73,7 +72,7 @@ std::vector<Listed> listedOf(const Query &results, const ListedTopic &topic)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 QString ListedTopic::label() const
 {
@@ -159,7 +158,9 @@ analysis::AnalysisInput readAnalysisInput(const Query &results, const Connection
     }
     auto itemFor = [&](qint64 key) {
         if (dense)
-            return key >= lowest && key - lowest < static_cast<qint64>(itemAt.size()) ? itemAt[static_cast<size_t>(key - lowest)] : -1;
+            return key >= lowest && key - lowest < static_cast<qint64>(itemAt.size())
+                ? itemAt[static_cast<size_t>(key - lowest)]
+                : -1;
         return itemOf.value(key, -1);
     };
     // Both streams come ordered by result key: each is merged with the listed keys in one pass.
@@ -208,7 +209,8 @@ TopicAnalysis analyseTopic(const Query &results, const Connection &resultsDb, co
         for (const TopicQuestion &q : readTopicQuestions(testsDb, out.table, topic.subject, topic.title)) {
             out.questionKeys << q.key;
             out.questions << firstLine(q.question);
-            out.wrongTexts << std::array<QString, 3>{firstLine(q.wrong[0]), firstLine(q.wrong[1]), firstLine(q.wrong[2])};
+            out.wrongTexts << std::array<QString, 3>{firstLine(q.wrong[0]), firstLine(q.wrong[1]),
+                                                     firstLine(q.wrong[2])};
         }
     }
     out.figures = analysis::analyse(readAnalysisInput(results, resultsDb, out.questionKeys, topic));
@@ -236,4 +238,4 @@ TopicAnalysis analyseTopic(const Query &results, const Connection &resultsDb, co
     return out;
 }
 
-} // namespace vorkast
+}  // namespace vorkast

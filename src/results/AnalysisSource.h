@@ -29,10 +29,10 @@ QList<ListedTopic> listedTopics(const Query &results);
 // A topic's figures with what the view shows beside them.
 struct TopicAnalysis {
     ListedTopic topic;
-    QString table;                            // the class's question table; empty for a class without one
-    QList<qint64> questionKeys;               // the topic's questions in the order a test shows them
-    QStringList questions;                    // each question's first line
-    QList<std::array<QString, 3>> wrongTexts; // the first lines of otvet1..otvet3
+    QString table;                             // the class's question table; empty for a class without one
+    QList<qint64> questionKeys;                // the topic's questions in the order a test shows them
+    QStringList questions;                     // each question's first line
+    QList<std::array<QString, 3>> wrongTexts;  // the first lines of otvet1..otvet3
     // The grades 2..5 of the listed results of this title and subject, per class, side by side.
     QStringList classes;
     QList<std::array<int, 4>> classGrades;
@@ -52,4 +52,4 @@ analysis::AnalysisInput readAnalysisInput(const Query &results, const Connection
 // The first line of a question's or answer's RTF as plain text.
 QString firstLine(const QByteArray &rtf);
 
-} // namespace vorkast
+}  // namespace vorkast

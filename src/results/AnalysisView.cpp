@@ -22,8 +22,8 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTimer>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <cmath>
 
@@ -52,7 +52,20 @@ QString countText(int count, int of)
     return QStringLiteral("%1 (%2)").arg(count).arg(shareText(of > 0 ? static_cast<double>(count) / of : 0));
 }
 
-enum Column { Number, Question, Taken, Right, Discrimination, Correlation, Remarks, Wrong1, Wrong2, Wrong3, Unanswered, Columns };
+enum Column {
+    Number,
+    Question,
+    Taken,
+    Right,
+    Discrimination,
+    Correlation,
+    Remarks,
+    Wrong1,
+    Wrong2,
+    Wrong3,
+    Unanswered,
+    Columns
+};
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
@@ -61,7 +74,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
     return b;
 }
 
-} // namespace
+}  // namespace
 
 AnalysisView::AnalysisView(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -121,14 +134,16 @@ void AnalysisView::buildControls()
                              QStringLiteral("Неверный 3"), QStringLiteral("Без ответа")};
     m_table->setHorizontalHeaderLabels(titles);
     const QStringList tips{
-        QString(), QStringLiteral("Первая строка вопроса; двойной щелчок открывает вопрос в редакторе"),
+        QString(),
+        QStringLiteral("Первая строка вопроса; двойной щелчок открывает вопрос в редакторе"),
         QStringLiteral("Сколько учеников получили этот вопрос"),
         QStringLiteral("Доля верных ответов (трудность вопроса)"),
         QStringLiteral("Доля верных среди лучших 27 % учеников минус доля верных среди худших 27 %"),
         QStringLiteral("Точечно-бисериальная корреляция верного ответа с результатом ученика за тест"),
         QStringLiteral("Что стоит проверить в вопросе"),
         QStringLiteral("Сколько выбрали первый неверный ответ (только результаты с записанными ответами)"),
-        QStringLiteral("Сколько выбрали второй неверный ответ"), QStringLiteral("Сколько выбрали третий неверный ответ"),
+        QStringLiteral("Сколько выбрали второй неверный ответ"),
+        QStringLiteral("Сколько выбрали третий неверный ответ"),
         QStringLiteral("Сколько оставили вопрос без ответа")};
     for (int c = 0; c < Columns; ++c)
         m_table->horizontalHeaderItem(c)->setToolTip(tips[c]);
@@ -255,15 +270,17 @@ QString AnalysisView::summaryText() const
                  .arg(t.grades[1])
                  .arg(t.grades[0]);
     if (t.marksOnly > 0)
-        lines << QStringLiteral("%1 из них сохранены до того, как программа стала записывать ответы: они учтены в оценках "
-                                "и в верных и неверных ответах по отметкам отчёта, но не в выборе неверных ответов и "
-                                "пропусках.")
+        lines << QStringLiteral(
+                     "%1 из них сохранены до того, как программа стала записывать ответы: они учтены в оценках "
+                     "и в верных и неверных ответах по отметкам отчёта, но не в выборе неверных ответов и "
+                     "пропусках.")
                      .arg(t.marksOnly);
     const bool enough = t.kr20Pupils >= kMinPupils && !std::isnan(t.kr20);
     lines << QStringLiteral("Надёжность теста (KR-20): %1 — %2.")
                  .arg(enough ? fixedText(t.kr20) : kFew, analysis::reliabilityMeaning(t.kr20, t.kr20Pupils));
     if (a.table.isEmpty())
-        lines << QStringLiteral("У класса «%1» нет таблицы вопросов: разбор по вопросам невозможен.").arg(a.topic.klass);
+        lines
+            << QStringLiteral("У класса «%1» нет таблицы вопросов: разбор по вопросам невозможен.").arg(a.topic.klass);
     else if (a.questions.isEmpty())
         lines << QStringLiteral("Вопросов этой темы больше нет в базе тестов: разбор по вопросам невозможен.");
     return lines.join(QLatin1Char('\n'));
@@ -369,8 +386,7 @@ void AnalysisView::exportClick()
     if (!m_shown)
         return;
     const QString name = QStringLiteral("Анализ %1 %2 класс.xlsx").arg(m_shown->topic.title, m_shown->topic.klass);
-    QString path = m_context.dialogs.saveFile(QStringLiteral("Книга Excel (*.xlsx)"),
-                                              m_context.paths.workFile(name));
+    QString path = m_context.dialogs.saveFile(QStringLiteral("Книга Excel (*.xlsx)"), m_context.paths.workFile(name));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
@@ -419,4 +435,4 @@ void AnalysisView::printClick()
     });
 }
 
-} // namespace vorkast
+}  // namespace vorkast

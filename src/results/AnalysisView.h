@@ -77,4 +77,4 @@ private:
     QPushButton *m_close = nullptr;
 };
 
-} // namespace vorkast
+}  // namespace vorkast

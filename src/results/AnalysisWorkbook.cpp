@@ -43,7 +43,11 @@ public:
         else
             text(row, column, QStringLiteral("мало данных"));
     }
-    void width(int column, double width) { check(worksheet_set_column(m_sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width, nullptr)); }
+    void width(int column, double width)
+    {
+        check(worksheet_set_column(m_sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width,
+                                   nullptr));
+    }
     void check(lxw_error e) const
     {
         if (e != LXW_NO_ERROR)
@@ -75,7 +79,8 @@ void writeTest(Sheet &s, const TopicAnalysis &a, lxw_format *bold, lxw_format *f
     s.width(0, 42);
     s.width(1, 14);
     int row = 0;
-    s.text(row++, 0, QStringLiteral("Анализ теста «%1» (%2, %3 класс)").arg(a.topic.title, a.topic.subject, a.topic.klass), bold);
+    s.text(row++, 0,
+           QStringLiteral("Анализ теста «%1» (%2, %3 класс)").arg(a.topic.title, a.topic.subject, a.topic.klass), bold);
     ++row;
     s.text(row, 0, QStringLiteral("Результатов"));
     s.number(row++, 1, t.results);
@@ -99,13 +104,22 @@ void writeTest(Sheet &s, const TopicAnalysis &a, lxw_format *bold, lxw_format *f
 
 void writeQuestions(Sheet &s, const TopicAnalysis &a, lxw_format *bold, lxw_format *share, lxw_format *fixed)
 {
-    const QStringList headers{QStringLiteral("№"), QStringLiteral("Вопрос"), QStringLiteral("Ответили"),
-                              QStringLiteral("Верно"), QStringLiteral("Доля верных"), QStringLiteral("Различение"),
-                              QStringLiteral("Точечно-бисериальная корреляция"), QStringLiteral("С записанными ответами"),
-                              QStringLiteral("Неверный ответ 1"), QStringLiteral("Выбрали 1"),
-                              QStringLiteral("Неверный ответ 2"), QStringLiteral("Выбрали 2"),
-                              QStringLiteral("Неверный ответ 3"), QStringLiteral("Выбрали 3"),
-                              QStringLiteral("Без ответа"), QStringLiteral("Замечания")};
+    const QStringList headers{QStringLiteral("№"),
+                              QStringLiteral("Вопрос"),
+                              QStringLiteral("Ответили"),
+                              QStringLiteral("Верно"),
+                              QStringLiteral("Доля верных"),
+                              QStringLiteral("Различение"),
+                              QStringLiteral("Точечно-бисериальная корреляция"),
+                              QStringLiteral("С записанными ответами"),
+                              QStringLiteral("Неверный ответ 1"),
+                              QStringLiteral("Выбрали 1"),
+                              QStringLiteral("Неверный ответ 2"),
+                              QStringLiteral("Выбрали 2"),
+                              QStringLiteral("Неверный ответ 3"),
+                              QStringLiteral("Выбрали 3"),
+                              QStringLiteral("Без ответа"),
+                              QStringLiteral("Замечания")};
     for (int c = 0; c < headers.size(); ++c)
         s.text(0, c, headers[c], bold);
     s.width(1, 40);
@@ -144,7 +158,7 @@ void writeGrades(Sheet &s, const TopicAnalysis &a, lxw_format *bold)
     }
 }
 
-} // namespace
+}  // namespace
 
 void writeAnalysisWorkbook(const QString &path, const TopicAnalysis &a)
 {
@@ -172,4 +186,4 @@ void writeAnalysisWorkbook(const QString &path, const TopicAnalysis &a)
     }
 }
 
-} // namespace vorkast
+}  // namespace vorkast

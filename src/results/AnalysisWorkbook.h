@@ -10,4 +10,4 @@ struct TopicAnalysis;
 // per question) and "Оценки" (grades per class), figures as numbers. Throws UserError naming the file.
 void writeAnalysisWorkbook(const QString &path, const TopicAnalysis &analysis);
 
-} // namespace vorkast
+}  // namespace vorkast

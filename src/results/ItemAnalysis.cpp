@@ -1,6 +1,5 @@
 #include "ItemAnalysis.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -45,7 +44,8 @@ std::vector<signed char> groups(const std::vector<double> &share)
     if (order.size() < 2)
         return group;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return share[a] > share[b]; });
-    const size_t g = std::max<size_t>(1, static_cast<size_t>(std::lround(kGroupShare * static_cast<double>(order.size()))));
+    const size_t g
+        = std::max<size_t>(1, static_cast<size_t>(std::lround(kGroupShare * static_cast<double>(order.size()))));
     for (size_t i = 0; i < g; ++i) {
         group[order[i]] = 1;
         group[order[order.size() - 1 - i]] = -1;
@@ -93,7 +93,8 @@ void itemFigures(const AnalysisInput &in, const std::vector<double> &share, std:
         const double p = item.right / taken;
         item.difficulty = p;
         if (top[i] > 0 && bottom[i] > 0)
-            item.discrimination = static_cast<double>(topRight[i]) / top[i] - static_cast<double>(bottomRight[i]) / bottom[i];
+            item.discrimination
+                = static_cast<double>(topRight[i]) / top[i] - static_cast<double>(bottomRight[i]) / bottom[i];
         const double mean = sumX[i] / taken;
         const double variance = sumX2[i] / taken - mean * mean;
         if (item.right > 0 && item.right < item.taken && variance > 1e-12) {
@@ -146,7 +147,7 @@ QString percent(double share)
     return QString::number(std::lround(share * 100)) + QStringLiteral(" %");
 }
 
-} // namespace
+}  // namespace
 
 Analysis analyse(const AnalysisInput &input)
 {
@@ -201,7 +202,8 @@ QStringList itemRemarks(const ItemStats &item, const std::array<QString, 3> &wro
 QString reliabilityMeaning(double kr20, int pupils)
 {
     if (pupils < kMinPupils || std::isnan(kr20))
-        return QStringLiteral("мало данных: нужно не меньше %1 учеников, ответивших на все вопросы, и разные результаты")
+        return QStringLiteral(
+                   "мало данных: нужно не меньше %1 учеников, ответивших на все вопросы, и разные результаты")
             .arg(kMinPupils);
     if (kr20 >= 0.8)
         return QStringLiteral("высокая: тест уверенно отличает сильных учеников от слабых");
@@ -212,4 +214,4 @@ QString reliabilityMeaning(double kr20, int pupils)
     return QStringLiteral("очень низкая: вопросы проверяют разное или на них отвечают наугад");
 }
 
-} // namespace vorkast::analysis
+}  // namespace vorkast::analysis

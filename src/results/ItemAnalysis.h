@@ -45,27 +45,30 @@ struct AnalysisInput {
     std::vector<Pupil> pupils;
     std::vector<std::uint8_t> cells;
 
-    std::uint8_t cell(size_t pupil, int item) const { return cells[pupil * static_cast<size_t>(itemCount) + static_cast<size_t>(item)]; }
+    std::uint8_t cell(size_t pupil, int item) const
+    {
+        return cells[pupil * static_cast<size_t>(itemCount) + static_cast<size_t>(item)];
+    }
 };
 
 // The figures of one question.
 struct ItemStats {
-    int taken = 0;     // pupils who had the question
+    int taken = 0;  // pupils who had the question
     int right = 0;
-    int detailed = 0;  // of them, those whose chosen answer is stored
-    std::array<int, 5> chosen{};       // among those: [0] unanswered, [1..4] otvet1..otvet4
-    double difficulty = kNone;         // share right
-    double discrimination = kNone;     // share right in the top 27 % minus that in the bottom 27 %
-    double pointBiserial = kNone;      // correlation of right/wrong with the pupil's share right in the test
+    int detailed = 0;               // of them, those whose chosen answer is stored
+    std::array<int, 5> chosen{};    // among those: [0] unanswered, [1..4] otvet1..otvet4
+    double difficulty = kNone;      // share right
+    double discrimination = kNone;  // share right in the top 27 % minus that in the bottom 27 %
+    double pointBiserial = kNone;   // correlation of right/wrong with the pupil's share right in the test
 };
 
 // The figures of the whole test.
 struct TestStats {
     int results = 0;
-    int marksOnly = 0;                      // results stored before answers were kept
+    int marksOnly = 0;  // results stored before answers were kept
     double meanPercent = kNone;
-    std::array<int, 4> grades{};            // how many 2, 3, 4, 5
-    double kr20 = kNone;                    // reliability over the pupils who had every question
+    std::array<int, 4> grades{};  // how many 2, 3, 4, 5
+    double kr20 = kNone;          // reliability over the pupils who had every question
     int kr20Pupils = 0;
 };
 
@@ -83,4 +86,4 @@ QStringList itemRemarks(const ItemStats &item, const std::array<QString, 3> &wro
 // One line saying what a KR-20 value means for the teacher.
 QString reliabilityMeaning(double kr20, int pupils);
 
-} // namespace vorkast::analysis
+}  // namespace vorkast::analysis

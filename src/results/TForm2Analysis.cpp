@@ -21,4 +21,4 @@ void TForm2::setQuestionOpener(std::function<void(const QuestionLink &)> opener)
         m_analysisView->setQuestionOpener(m_questionOpener);
 }
 
-} // namespace vorkast
+}  // namespace vorkast

@@ -94,10 +94,10 @@ struct Stored {
         form = fx.app->form2();
         fx.addTest(QStringLiteral("Дроби"), QStringLiteral("7"), QStringLiteral("Математика"), 4);
         fx.addTest(QStringLiteral("Степени"), QStringLiteral("8"), QStringLiteral("Математика"), 2);
-        for (const QVariant &k : fx.column(DatabaseKind::Tests,
-                                           QStringLiteral("SELECT \"index\" FROM %1 WHERE tema = ? ORDER BY \"index\"")
-                                               .arg(classTableName(7)),
-                                           {QStringLiteral("Дроби")}))
+        for (const QVariant &k : fx.column(
+                 DatabaseKind::Tests,
+                 QStringLiteral("SELECT \"index\" FROM %1 WHERE tema = ? ORDER BY \"index\"").arg(classTableName(7)),
+                 {QStringLiteral("Дроби")}))
             questions << k.toLongLong();
         for (int p = 0; p < detailed.size(); ++p)
             addDetailed(QStringLiteral("Ученик %1").arg(p), detailed[p]);
@@ -150,7 +150,7 @@ struct Stored {
     }
 };
 
-} // namespace
+}  // namespace
 
 class TestAnalysis : public QObject {
     Q_OBJECT
@@ -182,13 +182,13 @@ void TestAnalysis::figures_data()
     // Question 4: right for P4..P7: p = .5; D = 0/2 - 2/2 = -1; r = (.375 - .625) / .17678 * .5 = -.7071.
     // KR-20: right counts 3,3,2,2,2,2,1,1 (variance .5); sum pq = .1875 + 2 * .234375 + .25 = .90625:
     // 4/3 * (1 - .90625 / .5) = -1.0833.
-    QTest::newRow("answers stored") << kEight
-                                    << QList<Figures>{{8, 6, .75, 1, .816497},
-                                                      {8, 3, .375, 1, .730297},
-                                                      {8, 3, .375, 1, .730297},
-                                                      {8, 4, .5, -1, -.707107}}
-                                    << QList<QList<int>>{{0, 1, 1, 0, 6}, {1, 2, 1, 1, 3}, {3, 1, 1, 0, 3}, {1, 1, 1, 1, 4}}
-                                    << -1.083333 << 8 << 0;
+    QTest::newRow("answers stored")
+        << kEight
+        << QList<Figures>{{8, 6, .75, 1, .816497},
+                          {8, 3, .375, 1, .730297},
+                          {8, 3, .375, 1, .730297},
+                          {8, 4, .5, -1, -.707107}}
+        << QList<QList<int>>{{0, 1, 1, 0, 6}, {1, 2, 1, 1, 3}, {3, 1, 1, 0, 3}, {1, 1, 1, 1, 4}} << -1.083333 << 8 << 0;
     // Without question 4: right counts 3,3,2,2,1,1,0,0 (mean 1.5, variance 1.25); sum pq = .65625:
     // 3/2 * (1 - .65625 / 1.25) = .7125.
     QStringList three;
@@ -198,26 +198,26 @@ void TestAnalysis::figures_data()
                                     << QList<Figures>{{8, 6, .75, 1, .774597},
                                                       {8, 3, .375, 1, .808290},
                                                       {8, 3, .375, 1, .808290}}
-                                    << QList<QList<int>>{{0, 1, 1, 0, 6}, {1, 2, 1, 1, 3}, {3, 1, 1, 0, 3}}
-                                    << .7125 << 8 << 0;
+                                    << QList<QList<int>>{{0, 1, 1, 0, 6}, {1, 2, 1, 1, 3}, {3, 1, 1, 0, 3}} << .7125
+                                    << 8 << 0;
     // Two results known from their reports only: right and wrong count, the answers chosen do not.
-    QTest::newRow("report marks") << kEight.mid(0, 6) + QStringList{"+--+", "---+"}
-                                  << QList<Figures>{{8, 7, .875, .5, .709299},
-                                                    {8, 3, .375, 1, .699896},
-                                                    {8, 3, .375, 1, .699896},
-                                                    {8, 4, .5, -1, -.625543}}
-                                  << QList<QList<int>>{{0, 0, 0, 0, 6}, {0, 2, 1, 0, 3}, {1, 1, 1, 0, 3}, {1, 1, 1, 1, 2}}
-                                  << -1.73913 << 8 << 2;
+    QTest::newRow("report marks")
+        << kEight.mid(0, 6) + QStringList{"+--+", "---+"}
+        << QList<Figures>{{8, 7, .875, .5, .709299},
+                          {8, 3, .375, 1, .699896},
+                          {8, 3, .375, 1, .699896},
+                          {8, 4, .5, -1, -.625543}}
+        << QList<QList<int>>{{0, 0, 0, 0, 6}, {0, 2, 1, 0, 3}, {1, 1, 1, 0, 3}, {1, 1, 1, 1, 2}} << -1.73913 << 8 << 2;
     // A pupil whose test lacked question 3: not counted there, nor in the reliability.
     QStringList missing = kEight;
     missing[2] = QStringLiteral("44.3");
-    QTest::newRow("question not taken") << missing
-                                        << QList<Figures>{{8, 6, .75, 1, .844441},
-                                                          {8, 3, .375, 1, .842440},
-                                                          {7, 3, .428571, 1, .763763},
-                                                          {8, 4, .5, -1, -.787562}}
-                                        << QList<QList<int>>{{0, 1, 1, 0, 6}, {1, 2, 1, 1, 3}, {3, 0, 1, 0, 3}, {1, 1, 1, 1, 4}}
-                                        << -.761905 << 7 << 0;
+    QTest::newRow("question not taken")
+        << missing
+        << QList<Figures>{{8, 6, .75, 1, .844441},
+                          {8, 3, .375, 1, .842440},
+                          {7, 3, .428571, 1, .763763},
+                          {8, 4, .5, -1, -.787562}}
+        << QList<QList<int>>{{0, 1, 1, 0, 6}, {1, 2, 1, 1, 3}, {3, 0, 1, 0, 3}, {1, 1, 1, 1, 4}} << -.761905 << 7 << 0;
 }
 
 void TestAnalysis::figures()
@@ -264,9 +264,9 @@ void TestAnalysis::remarks_data()
     QTest::newRow("three of ten right") << 10 << 3 << .25 << .3 << QList<int>{} << QStringList{};
     QTest::newRow("weak pupils do better") << 20 << 10 << -.2 << -.1 << QList<int>{} << QStringList{reversed};
     QTest::newRow("negative correlation alone") << 20 << 10 << 0.25 << -.05 << QList<int>{} << QStringList{reversed};
-    QTest::newRow("no difference")
-        << 20 << 10 << .1 << .05 << QList<int>{}
-        << QStringList{QStringLiteral("Вопрос плохо отличает сильных учеников от слабых (разница 10 %)")};
+    QTest::newRow("no difference") << 20 << 10 << .1 << .05 << QList<int>{}
+                                   << QStringList{QStringLiteral(
+                                          "Вопрос плохо отличает сильных учеников от слабых (разница 10 %)")};
     QTest::newRow("a wrong answer beats the right one")
         << 20 << 5 << .4 << .3 << QList<int>{0, 8, 4, 3, 5}
         << QStringList{QStringLiteral("Неверный ответ «Один» выбирают чаще верного")};
@@ -400,8 +400,8 @@ void TestAnalysis::gradesPerClassSideBySide()
     QCOMPARE(view->shown()->classes, (QStringList{"7", "8"}));
     QCOMPARE(view->shown()->classGrades[1], (std::array<int, 4>{0, 1, 0, 2}));
     QCOMPARE(view->shown()->figures.test.results, 3);
-    auto *series = qobject_cast<QBarSeries *>(
-        child<QChartView>(view, QStringLiteral("gradeChart"))->chart()->series().value(0));
+    auto *series
+        = qobject_cast<QBarSeries *>(child<QChartView>(view, QStringLiteral("gradeChart"))->chart()->series().value(0));
     QVERIFY(series);
     QCOMPARE(series->count(), 2);
     QCOMPARE(series->barSets()[0]->label(), QStringLiteral("7 класс"));

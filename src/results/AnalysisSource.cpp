@@ -13,6 +13,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 
 namespace vorkast {
@@ -217,7 +218,8 @@ TopicAnalysis analyseTopic(const Query &results, const Connection &resultsDb, co
 
     // The grades of every class that took a topic of this title and subject, in class order.
     const ListColumns c(results);
-    QMap<int, std::pair<QString, std::array<int, 4>>> byClass;
+    // Numbered classes in their order, then any others by their text.
+    QMap<std::pair<int, QString>, std::array<int, 4>> byClass;
     QString s1, s2;
     for (int r = 0; r < results.recordCount(); ++r) {
         if (results.textView(r, c.test, s1) != topic.title || results.textView(r, c.subject, s2) != topic.subject)
@@ -225,15 +227,14 @@ TopicAnalysis analyseTopic(const Query &results, const Connection &resultsDb, co
         const QString klass = results.cell(r, c.klass).toString();
         bool numeric = false;
         const int number = klass.trimmed().toInt(&numeric);
-        auto &entry = byClass[numeric ? number : 1000 + static_cast<int>(qHash(klass) % 100000)];
-        entry.first = klass;
+        std::array<int, 4> &grades = byClass[{numeric ? number : std::numeric_limits<int>::max(), klass}];
         const int grade = results.cell(r, c.grade).toString().trimmed().toInt();
         if (grade >= 2 && grade <= 5)
-            ++entry.second[static_cast<size_t>(grade - 2)];
+            ++grades[static_cast<size_t>(grade - 2)];
     }
-    for (const auto &entry : byClass) {
-        out.classes << entry.first;
-        out.classGrades << entry.second;
+    for (auto it = byClass.cbegin(); it != byClass.cend(); ++it) {
+        out.classes << it.key().second;
+        out.classGrades << it.value();
     }
     return out;
 }

@@ -1,4 +1,4 @@
-// vorkast-bench: "generate DIR" makes large databases, "run DIR" prints one line per measure:
+// vorkast-bench: "generate DIR [FILTER]" makes large databases, "run DIR" prints one line per measure:
 // NAME ours=12.3ms raw=8.1ms ratio=1.52 peak=64MB
 #include "Bench.h"
 
@@ -71,8 +71,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);  // measures of windows need widgets
     const QStringList args = QCoreApplication::arguments();
     const QString command = args.value(1);
-    if (command == QLatin1String("generate") && args.size() == 3) {
+    if (command == QLatin1String("generate") && (args.size() == 3 || args.size() == 4)) {
         for (const auto &[name, generate] : generators()) {
+            if (args.size() == 4 && !QString::fromStdString(name).contains(args.at(3)))
+                continue;
             std::fprintf(stderr, "generating %s...\n", name.c_str());
             generate(args.at(2));
         }
@@ -115,6 +117,6 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: vorkast-bench generate DIR | run DIR [FILTER]\n");
+    std::fprintf(stderr, "usage: vorkast-bench generate DIR [FILTER] | run DIR [FILTER]\n");
     return 2;
 }

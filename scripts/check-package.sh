@@ -64,7 +64,7 @@ dpkg-deb -I "$DEB" | tee "$WORK/control.txt"
 grep -q '^ Package: vorkast$' "$WORK/control.txt" || fail "the package is not named vorkast"
 depends=$(dpkg-deb -f "$DEB" Depends)
 # Found by shlibdeps (a number is the library's soname version), then the two plugins named by hand.
-for dep in libc6 libqt6core6 libqt6widgets6 libqt6sql6 libsqlite3-0 'libxlsxwriter[0-9]+' 'libsodium[0-9]+' libqt6sql6-sqlite qt6-qpa-plugins; do
+for dep in libc6 libqt6core6 libqt6widgets6 libqt6sql6 libsqlite3-0 'libxlsxwriter[0-9]+' 'libsodium[0-9]+' libqt6charts6 libqt6sql6-sqlite qt6-qpa-plugins; do
     echo "$depends" | tr ',' '\n' | grep -Eq "^ *$dep( |\$)" || fail "Depends lacks $dep: $depends"
 done
 echo "== dpkg-deb -c"

@@ -6,7 +6,7 @@ set -eu
 # Building, running (fonts of the windows and reports, Qt's SQLite and PostgreSQL drivers,
 # window-system plugins and Russian texts) and making the .deb (build-essential brings dpkg-dev).
 BUILD_RUN="build-essential cmake ninja-build pkgconf ccache dpkg-dev
-qt6-base-dev qt6-svg-dev libqt6svg6 libqt6sql6-sqlite qt6-qpa-plugins qt6-translations-l10n
+qt6-base-dev qt6-svg-dev libqt6svg6 qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-qpa-plugins qt6-translations-l10n
 libsqlite3-dev libxlsxwriter-dev zlib1g-dev libminizip-dev libsodium-dev
 libpq-dev libqt6sql6-psql
 fonts-dejavu-core fonts-liberation fonts-comic-neue"

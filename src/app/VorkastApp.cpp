@@ -3,6 +3,8 @@
 #include "TForm1.h"
 
 #include "authoring/TForm3.h"
+#include "data/AnswerRows.h"
+#include "results/AnalysisView.h"
 #include "results/TForm2.h"
 #include "testing/TForm4.h"
 
@@ -30,6 +32,17 @@ void VorkastApp::start()
     m_form3 = std::make_unique<TForm3>(m_context);
     m_form4 = std::make_unique<TForm4>(m_context);
     m_form1->setWindows(m_form2.get(), m_form3.get(), m_form4.get());
+    // A question row of the results' analysis opens that question in the test editor.
+    m_form2->setQuestionOpener([this](const QuestionLink &q) {
+        const TopicRow topic = findTopic(m_context.ADOConnection2, q.title, q.klass, q.subject);
+        if (topic.key == 0) {
+            m_context.dialogs.information(QStringLiteral("Теста «%1» (%2, %3 класс) больше нет в базе тестов.")
+                                              .arg(q.title, q.subject, q.klass));
+            return;
+        }
+        m_context.editor.editorTable = q.table;
+        m_form3->openForEditing({topic.key, q.table, q.klass, topic.subject, q.title, q.questionKey});
+    });
     m_form1->FormShow();
     m_form1->show();
     // Results this PC could not store earlier go as soon as the program runs.

@@ -14,6 +14,7 @@ struct EditedTest {
     QString klass;
     QString subject;  // predmet of the TopicRow
     QString title;    // tema of the TopicRow
+    qint64 questionKey = 0;  // the question shown first; 0 for the test's first question
 };
 
 // The statement that lists one test's questions from its class table, in stored order.

@@ -186,6 +186,15 @@ void TForm3::openForEditing(const EditedTest &test)
     m_context.editor.editorTopic = test.title;
     m_context.editor.editorSubject = test.subject;
     reopenQuestions();
+    if (test.questionKey != 0) {
+        const int key = m_questions.columnIndex(QStringLiteral("index"));
+        for (int r = 0; r < m_questions.recordCount(); ++r) {
+            if (m_questions.cell(r, key).toLongLong() == test.questionKey) {
+                m_questions.setCurrentRow(r);
+                break;
+            }
+        }
+    }
     LoadQuestionBoxes();
     showPosition();
     // The boxes now hold a stored question, so a new question is no longer being entered.

@@ -219,6 +219,9 @@ QWidget *TForm2::buildRightColumn()
     paper->addWidget(m_pdfList);
     m_sBitBtn2 = button(column, "sBitBtn2", QStringLiteral("  Показать все    "));
     m_sBitBtn3 = button(column, "sBitBtn3", QStringLiteral("Удалить запись"));
+    m_analysis = button(column, "analysisButton", QStringLiteral("Анализ теста…"));
+    m_analysis->setToolTip(QStringLiteral("Трудность и различающая сила каждого вопроса, выбор неверных ответов, "
+                                          "оценки по классам и надёжность теста по результатам в списке"));
 
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(4, 0, 0, 0);
@@ -237,6 +240,7 @@ QWidget *TForm2::buildRightColumn()
     layout->addLayout(paper);
     layout->addWidget(m_sBitBtn2);
     layout->addWidget(m_sBitBtn3);
+    layout->addWidget(m_analysis);
     layout->addStretch(1);
     return column;
 }
@@ -255,6 +259,7 @@ void TForm2::connectHandlers()
     on(m_sBitBtn3, &TForm2::sBitBtn3Click);
     on(m_printList, &TForm2::printListClick);
     on(m_pdfList, &TForm2::pdfListClick);
+    on(m_analysis, &TForm2::analysisClick);
     on(m_rzPanel1->m_printReport, &TForm2::printReportClick);
     on(m_rzPanel1->m_pdfReport, &TForm2::pdfReportClick);
     on(m_rzPanel1->m_sBitBtn8, &TForm2::sBitBtn8Click);

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QCalendarWidget;
 class QCheckBox;
@@ -15,6 +16,8 @@ class QTableView;
 namespace vorkast {
 
 class AppContext;
+class AnalysisView;
+struct QuestionLink;
 class QueryModel;
 class ReportPanel;
 struct PrintedPages;
@@ -52,6 +55,10 @@ public:
     void pdfReportClick();    // "Сохранить в PDF…" of the report view
     void printListClick();    // "Печать…" of the list
     void pdfListClick();      // "Сохранить в PDF…" of the list
+    // "Анализ теста…": the figures of a topic of the listed results, per test and per question.
+    void analysisClick();
+    // How a question row of the analysis opens that question in the test editor.
+    void setQuestionOpener(std::function<void(const QuestionLink &)> opener);
 
     // What the list shows now, as the printed page header names it ("все результаты", "класс 7", ...).
     QString filterDescription() const { return m_filter; }
@@ -100,6 +107,9 @@ private:
     QPushButton *m_sBitBtn2 = nullptr;             // "Показать все"
     QPushButton *m_sBitBtn3 = nullptr;             // "Удалить запись"
     ReportPanel *m_rzPanel1 = nullptr;             // the report view
+    QPushButton *m_analysis = nullptr;             // "Анализ теста…"
+    AnalysisView *m_analysisView = nullptr;
+    std::function<void(const QuestionLink &)> m_questionOpener;
 };
 
 } // namespace vorkast

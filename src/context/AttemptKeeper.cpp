@@ -94,6 +94,8 @@ AttemptKeeper::Outcome AttemptKeeper::finish(const FinishedAttempt &finished)
         if (!m_results.isOpen())
             throw DataError(QStringLiteral("база данных результатов не открыта"));
         out.key = AttemptStore(m_results).finish(finished);
+        // The file alone then holds the result, for a copy taken between two tests.
+        m_results.checkpoint();
     } catch (const DataError &e) {
         // Kept on this PC first; only then is the journal's copy of the attempt let go.
         m_outbox.write(finished.attemptId, finished.toJson());
@@ -127,6 +129,8 @@ int AttemptKeeper::sendWaiting()
         m_outbox.remove(f.attemptId);
         ++sent;
     }
+    if (sent > 0)
+        m_results.checkpoint();
     retryWhileWaiting();
     if (!held.isEmpty())
         emit waitingChanged(waiting());

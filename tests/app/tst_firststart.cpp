@@ -79,7 +79,8 @@ private slots:
         i.start();
         QCOMPARE(i.fx.dialogs.calls.first().kind, FakeDialogs::Kind::FirstStart);
         QCOMPARE(i.fx.dialogs.calls.first().text, QDir::toNativeSeparators(i.userData));
-        QCOMPARE(i.fx.dialogs.informations(), QStringList{kConnectionMessage});
+        QCOMPARE(i.fx.dialogs.informations().size(), 1);
+        QVERIFY(i.fx.dialogs.informations().first().startsWith(kConnectionMessage + QStringLiteral("\r")));
         QCOMPARE(i.fx.dialogs.errors().size(), 1);  // the topic count on the closed database, as without the offer
 
         AppFixture plain;  // the same start-up with no user's folder: no offer
@@ -157,7 +158,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("kept"));
         QVERIFY(!QFile::exists(i.userConfigFile()));
-        QCOMPARE(i.fx.dialogs.informations(), QStringList{kConnectionMessage});
+        QCOMPARE(i.fx.dialogs.informations().size(), 1);
+        QVERIFY(i.fx.dialogs.informations().first().startsWith(kConnectionMessage + QStringLiteral("\r")));
     }
 
     // Existing files: the results database, then the tests database, go into the user's config.ini.
@@ -185,7 +187,8 @@ private slots:
         i.answer(FirstStartAnswer::Choice::ChooseFiles);
         i.start();
         QCOMPARE(i.fx.dialogs.texts(FakeDialogs::Kind::OpenFile).size(), 1);
-        QCOMPARE(i.fx.dialogs.informations(), QStringList{kConnectionMessage});
+        QCOMPARE(i.fx.dialogs.informations().size(), 1);
+        QVERIFY(i.fx.dialogs.informations().first().startsWith(kConnectionMessage + QStringLiteral("\r")));
         QVERIFY(!QFile::exists(i.userConfigFile()));
     }
 

@@ -220,6 +220,7 @@ QWidget *TForm2::buildRightColumn()
     m_sBitBtn2 = button(column, "sBitBtn2", QStringLiteral("  Показать все    "));
     m_sBitBtn3 = button(column, "sBitBtn3", QStringLiteral("Удалить запись"));
     m_analysis = button(column, "analysisButton", QStringLiteral("Анализ теста…"));
+    m_unfinished = button(column, "unfinishedButton", QStringLiteral("Незавершённые тесты…"));
     m_analysis->setToolTip(QStringLiteral("Трудность и различающая сила каждого вопроса, выбор неверных ответов, "
                                           "оценки по классам и надёжность теста по результатам в списке"));
 
@@ -241,6 +242,7 @@ QWidget *TForm2::buildRightColumn()
     layout->addWidget(m_sBitBtn2);
     layout->addWidget(m_sBitBtn3);
     layout->addWidget(m_analysis);
+    layout->addWidget(m_unfinished);
     layout->addStretch(1);
     return column;
 }
@@ -260,6 +262,7 @@ void TForm2::connectHandlers()
     on(m_printList, &TForm2::printListClick);
     on(m_pdfList, &TForm2::pdfListClick);
     on(m_analysis, &TForm2::analysisClick);
+    on(m_unfinished, &TForm2::unfinishedClick);
     on(m_rzPanel1->m_printReport, &TForm2::printReportClick);
     on(m_rzPanel1->m_pdfReport, &TForm2::pdfReportClick);
     on(m_rzPanel1->m_sBitBtn8, &TForm2::sBitBtn8Click);

@@ -17,6 +17,7 @@ namespace vorkast {
 
 class AppContext;
 class AnalysisView;
+class UnfinishedTests;
 struct QuestionLink;
 class QueryModel;
 class ReportPanel;
@@ -57,6 +58,7 @@ public:
     void pdfListClick();      // "Сохранить в PDF…" of the list
     // "Анализ теста…": the figures of a topic of the listed results, per test and per question.
     void analysisClick();
+    void unfinishedClick();  // the tests begun and not finished
     // How a question row of the analysis opens that question in the test editor.
     void setQuestionOpener(std::function<void(const QuestionLink &)> opener);
 
@@ -109,6 +111,8 @@ private:
     ReportPanel *m_rzPanel1 = nullptr;             // the report view
     QPushButton *m_analysis = nullptr;             // "Анализ теста…"
     AnalysisView *m_analysisView = nullptr;
+    QPushButton *m_unfinished = nullptr;           // "Незавершённые тесты…"
+    UnfinishedTests *m_unfinishedTests = nullptr;
     std::function<void(const QuestionLink &)> m_questionOpener;
 };
 

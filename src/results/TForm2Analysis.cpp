@@ -1,7 +1,8 @@
-// The item analysis of the listed results.
+// The item analysis of the listed results, and the tests begun and not finished.
 #include "TForm2.h"
 
 #include "AnalysisView.h"
+#include "UnfinishedTests.h"
 
 namespace vorkast {
 
@@ -12,6 +13,13 @@ void TForm2::analysisClick()
         m_analysisView->setQuestionOpener(m_questionOpener);
     }
     m_analysisView->open();
+}
+
+void TForm2::unfinishedClick()
+{
+    if (!m_unfinishedTests)
+        m_unfinishedTests = new UnfinishedTests(m_context, this);
+    m_unfinishedTests->showList();
 }
 
 void TForm2::setQuestionOpener(std::function<void(const QuestionLink &)> opener)

@@ -91,8 +91,7 @@ void TForm4::tickClock()
 void TForm4::showTimeLeft(qint64 seconds)
 {
     const QString clock = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    m_timeLeft->setText(seconds <= 60 ? QStringLiteral("Осталась минута! %1").arg(clock)
-                                      : QStringLiteral("Осталось %1").arg(clock));
+    m_timeLeft->setText(QStringLiteral("Осталось %1").arg(clock));
     if (seconds > 60)
         m_timeLeft->setStyleSheet(QString());
 }

@@ -8,6 +8,7 @@
 #include "data/QueryModel.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QComboBox>
 #include <QFrame>
@@ -234,7 +235,10 @@ void TForm4::buildTestScreen()
 
     m_timeLeft = new QLabel(row);
     m_timeLeft->setObjectName(QStringLiteral("timeLeft"));
-    m_timeLeft->setMinimumWidth(190);
+    // Wide enough for the longest text in the bold of the last minute.
+    QFont bold = m_timeLeft->font();
+    bold.setBold(true);
+    m_timeLeft->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("Осталось 00:00")) + 12);
     m_timeLeft->hide();
     m_clock = new QTimer(this);
     m_clock->setObjectName(QStringLiteral("timeLimitClock"));
@@ -247,7 +251,7 @@ void TForm4::buildTestScreen()
     rowLayout->addWidget(m_tuda);
     rowLayout->addWidget(m_sLabel1);
     rowLayout->addWidget(m_suda);
-    rowLayout->addSpacing(56);
+    rowLayout->addSpacing(24);
     rowLayout->addWidget(sizeLabel);
     rowLayout->addWidget(m_sSpinEdit1);
     rowLayout->addStretch();

@@ -2,9 +2,12 @@
 #include "support/TestingWindow.h"
 
 #include "data/AttemptStore.h"
+#include "results/TForm2.h"
 #include "testing/Grading.h"
 
 #include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -163,6 +166,31 @@ private slots:
         const QVariantList ids = fx.column(DatabaseKind::Results, QStringLiteral("SELECT attempt_id FROM attempts"));
         QCOMPARE(ids.size(), 1);
         QVERIFY(ids.first().toString() != earlierId);
+    }
+
+    void teacherSeesAndDiscardsUnfinishedTests()
+    {
+        AppFixture fx;
+        fx.addTest(kTopic, QStringLiteral("9"), kSubject, kQuestions);
+        fx.start();
+        Window w(fx);
+        w.open();
+        w.start(QStringLiteral("Лебедевой"));
+        w.clickAnswer(1);
+        fx.app.reset();
+        fx.start();
+
+        TForm2 *results = fx.app->form2();
+        results->show();
+        QTest::mouseClick(child<QPushButton>(results, QStringLiteral("unfinishedButton")), Qt::LeftButton);
+        auto *list = child<QTableWidget>(results, QStringLiteral("unfinishedList"));
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("Лебедевой"));
+        QCOMPARE(list->item(0, 4)->text(), QStringLiteral("1 из 6"));
+        list->selectRow(0);
+        QTest::mouseClick(child<QPushButton>(results, QStringLiteral("discardUnfinished")), Qt::LeftButton);
+        QCOMPARE(list->rowCount(), 0);
+        QCOMPARE(count(fx, QStringLiteral("SELECT COUNT(*) FROM attempts")), 0);
     }
 
     void aFinishStoredTwiceAddsOneRow()

@@ -106,7 +106,8 @@ private slots:
 
         now = now.addSecs(9 * 60 + 1);
         w.form->tickClock();
-        QCOMPARE(left->text(), QStringLiteral("Осталась минута! 0:59"));
+        QCOMPARE(left->text(), QStringLiteral("Осталось 0:59"));
+        QVERIFY(left->styleSheet().contains(QStringLiteral("bold")));  // the last minute stands out
         QVERIFY(w.get<QPushButton>("rzbutton2")->isEnabled());
 
         // Closing the program keeps the time used: the resumed test has what was left.
@@ -117,7 +118,7 @@ private slots:
         again.open();
         fx.context().clock = [&now] { return now; };
         again.start(QStringLiteral("Волковой"));
-        QCOMPARE(again.get<QLabel>("timeLeft")->text(), QStringLiteral("Осталась минута! 0:59"));
+        QCOMPARE(again.get<QLabel>("timeLeft")->text(), QStringLiteral("Осталось 0:59"));
 
         now = now.addSecs(59);
         again.form->tickClock();

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <span>
 
 namespace vorkast {
@@ -89,18 +90,37 @@ constexpr ExtraObject kTestsExtras[] = {
      "DEFAULT 0, allow_back INTEGER NOT NULL DEFAULT 1, PRIMARY KEY (klass, predmet, tema))"},
 };
 
+// Whether `table` has `column` (any column when empty: whether the table exists).
 bool hasColumn(QSqlDatabase &db, const QString &table, const QString &column)
 {
     QSqlQuery q(db);
     q.prepare(engineOf(db) == Engine::PostgreSQL
                   ? QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
-                                   "AND table_name = ? AND column_name = ?")
-                  : QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"));
+                                   "AND table_name = ? AND (column_name = ? OR ? = '')")
+                  : QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? OR ? = ''"));
     q.addBindValue(table);
+    q.addBindValue(column);
     q.addBindValue(column);
     if (!q.exec())
         throw DataError(q.lastError().text());
     return q.next();
+}
+
+// Runs the statements in one transaction; `failure` gets the engine's text as %1.
+void runAll(QSqlDatabase &db, const QStringList &statements, const QString &failure)
+{
+    if (!db.transaction())
+        throw DataError(db.lastError().text());
+    for (const QString &sql : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(sql)) {
+            const QString err = q.lastError().text();
+            db.rollback();
+            throw DataError(failure.arg(err));
+        }
+    }
+    if (!db.commit())
+        throw DataError(db.lastError().text());
 }
 
 std::span<const ExtraObject> extrasOf(DatabaseKind kind)
@@ -141,52 +161,25 @@ void createSchema(QSqlDatabase &db, DatabaseKind kind)
         statements << forEngine(sql, engine);
     for (const ExtraObject &extra : extrasOf(kind))
         statements << forEngine(QString::fromLatin1(extra.sql), engine);
-    if (!db.transaction())
-        throw DataError(db.lastError().text());
-    for (const QString &sql : statements) {
-        QSqlQuery q(db);
-        if (!q.exec(sql)) {
-            const QString err = q.lastError().text();
-            db.rollback();
-            throw DataError(QStringLiteral("Не удалось создать таблицы: %1").arg(err));
-        }
-    }
-    if (!db.commit())
-        throw DataError(db.lastError().text());
+    runAll(db, statements, QStringLiteral("Не удалось создать таблицы: %1"));
 }
 
 void upgradeSchema(QSqlDatabase &db, DatabaseKind kind)
 {
-    if (kind == DatabaseKind::Tests) {
-        if (!hasColumn(db, QStringLiteral("test_settings"), QStringLiteral("allow_back"))) {
-            QSqlQuery q(db);
-            if (!q.exec(forEngine(QString::fromLatin1(kTestsExtras[0].sql), engineOf(db))))
-                throw DataError(QStringLiteral("Не удалось дополнить таблицы базы тестов: %1").arg(q.lastError().text()));
-        }
+    const std::span<const ExtraObject> extras = extrasOf(kind);
+    auto present = [&db](const ExtraObject &e) {
+        return hasColumn(db, QString::fromLatin1(e.table), e.column ? QString::fromLatin1(e.column) : QString());
+    };
+    // Nothing is written to a database already up to date (a read-only file opens as before).
+    if (std::all_of(extras.begin(), extras.end(), present))
         return;
-    }
     QStringList statements;
-    for (const ExtraObject &extra : kResultExtras) {
-        if (extra.column && hasColumn(db, QString::fromLatin1(extra.table), QString::fromLatin1(extra.column)))
-            continue;
-        statements << forEngine(QString::fromLatin1(extra.sql), engineOf(db));
+    for (const ExtraObject &e : extras) {
+        // A column is added once; tables and indexes are made where missing.
+        if (!e.column || !present(e))
+            statements << forEngine(QString::fromLatin1(e.sql), engineOf(db));
     }
-    // Nothing is written to a file already up to date (a read-only file opens as before).
-    if (!hasColumn(db, QStringLiteral("result"), QStringLiteral("attempt_id")) || !hasColumn(db, QStringLiteral("attempts"), QStringLiteral("events"))
-        || !hasColumn(db, QStringLiteral("answers"), QStringLiteral("correct"))) {
-        if (!db.transaction())
-            throw DataError(db.lastError().text());
-        for (const QString &sql : statements) {
-            QSqlQuery q(db);
-            if (!q.exec(sql)) {
-                const QString err = q.lastError().text();
-                db.rollback();
-                throw DataError(QStringLiteral("Не удалось дополнить таблицы базы результатов: %1").arg(err));
-            }
-        }
-        if (!db.commit())
-            throw DataError(db.lastError().text());
-    }
+    runAll(db, statements, QStringLiteral("Не удалось дополнить таблицы базы данных: %1"));
 }
 
 QString missingTable(QSqlDatabase &db, DatabaseKind kind)

@@ -193,6 +193,27 @@ private slots:
         QCOMPARE(count(fx, QStringLiteral("SELECT COUNT(*) FROM attempts")), 0);
     }
 
+    // A results file from before tests were kept gets the attempts, the answers and the attempt column.
+    void anOlderFileIsBroughtUpToDate()
+    {
+        if (!testServer().isEmpty())
+            return;  // a server database is made whole by its administrator's tool
+        AppFixture fx;
+        for (const char *sql : {"DROP INDEX result_attempt", "ALTER TABLE result DROP COLUMN attempt_id",
+                                "DROP TABLE attempts", "DROP TABLE answers"})
+            fx.sql(DatabaseKind::Results, QString::fromLatin1(sql));
+        fx.insert(DatabaseKind::Results, QStringLiteral("INSERT INTO result (FI) VALUES (?)"), {QStringLiteral("Старый")});
+        fx.start();
+        FinishedAttempt f;
+        f.attemptId = newAttemptId();
+        f.row.FI = QStringLiteral("Новый");
+        f.answers << AnswerRecord{7, 1, 1, 4, true};
+        QVERIFY(AttemptStore(fx.context().ADOConnection1).finish(f) > 0);
+        QCOMPARE(fx.column(DatabaseKind::Results, QStringLiteral("SELECT FI FROM result ORDER BY \"index\"")),
+                 (QVariantList{QStringLiteral("Старый"), QStringLiteral("Новый")}));
+        QCOMPARE(count(fx, QStringLiteral("SELECT COUNT(*) FROM answers")), 1);
+    }
+
     void aFinishStoredTwiceAddsOneRow()
     {
         AppFixture fx;

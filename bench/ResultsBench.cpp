@@ -43,6 +43,7 @@ public:
     void error(const QString &text) override { throw std::runtime_error(text.toStdString()); }
     bool confirmError(const QString &) override { return true; }
     int choose(const QString &, const QStringList &) override { return 0; }
+    QString askPassword(const QString &) override { return {}; }
     QString openFile(const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &startPath) override { return startPath; }  // the suggested file
     bool print(QPrinter &, const std::function<void(QPrinter &)> &) override { return false; }

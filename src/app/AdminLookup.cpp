@@ -1,7 +1,10 @@
 #include "AdminLookup.h"
 
+#include "data/Connection.h"
 #include "data/Query.h"
 #include "data/SqlText.h"
+
+#include <QSqlQuery>
 
 namespace vorkast {
 
@@ -27,6 +30,18 @@ PasswordHash::Check findAdminRow(Query &apass, const QString &login, const QStri
     if (!named)
         PasswordHash::check(password, PasswordHash::dummy());
     return refused ? PasswordHash::Check::Refused : PasswordHash::Check::Mismatch;
+}
+
+bool isSomeTeachersPassword(Connection &results, const QString &password)
+{
+    if (password.isEmpty())
+        return false;
+    QSqlQuery rows = results.run(QStringLiteral("SELECT parol FROM pass"));
+    while (rows.next()) {
+        if (PasswordHash::check(password, rows.value(0).toString()) == PasswordHash::Check::Match)
+            return true;
+    }
+    return false;
 }
 
 QString refusedHashMessage()

@@ -6,6 +6,7 @@
 
 namespace vorkast {
 
+class Connection;
 class Query;
 
 // Opens `apass` on the rows whose name matches `login` without regard to letter case.
@@ -16,6 +17,9 @@ void selectAdminRows(Query &apass, const QString &login);
 // costly to check. With no row of that name the password is still checked against a dummy hash,
 // so that an unknown login takes as long as a wrong password.
 PasswordHash::Check findAdminRow(Query &apass, const QString &login, const QString &password);
+
+// Whether `password` is the password of any login in table pass of `results`. Throws DataError.
+bool isSomeTeachersPassword(Connection &results, const QString &password);
 
 // The message for a stored hash that is refused unchecked.
 QString refusedHashMessage();

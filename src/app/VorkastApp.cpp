@@ -1,5 +1,6 @@
 #include "VorkastApp.h"
 
+#include "AdminLookup.h"
 #include "TForm1.h"
 
 #include "authoring/TForm3.h"
@@ -26,6 +27,9 @@ VorkastApp::~VorkastApp()
 
 void VorkastApp::start()
 {
+    m_context.isTeacherPassword = [this](const QString &password) {
+        return isSomeTeachersPassword(m_context.ADOConnection1, password);
+    };
     m_form1 = std::make_unique<TForm1>(m_context);
     m_form1->FormCreate();
     m_form2 = std::make_unique<TForm2>(m_context);

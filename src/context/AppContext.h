@@ -67,6 +67,8 @@ public:
     // The one clock of the program: every window reads the time here (tests set their own).
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     EditorState editor;
+    // Whether a password is some teacher's (table pass); throws when it cannot be checked here.
+    std::function<bool(const QString &password)> isTeacherPassword = [](const QString &) { return false; };
 };
 
 } // namespace vorkast

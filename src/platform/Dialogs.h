@@ -41,6 +41,8 @@ public:
     // A question with its own buttons (the first is the default); the index of the button
     // pressed, or -1 when the box was closed without one.
     virtual int choose(const QString &text, const QStringList &buttons) = 0;
+    // A password asked with `text` (not shown as typed); empty when cancelled.
+    virtual QString askPassword(const QString &text) = 0;
     // A file-open dialog; empty when cancelled.
     virtual QString openFile(const QString &filter, const QString &startPath) = 0;
     // A file-save dialog (asking before an existing file is replaced); empty when cancelled.

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -89,6 +90,11 @@ int QtDialogs::choose(const QString &text, const QStringList &buttons)
         box.setDefaultButton(qobject_cast<QPushButton *>(pressed.first()));
     box.exec();
     return static_cast<int>(pressed.indexOf(box.clickedButton()));
+}
+
+QString QtDialogs::askPassword(const QString &text)
+{
+    return QInputDialog::getText(parentWindow(), title(), text, QLineEdit::Password);
 }
 
 QString QtDialogs::openFile(const QString &filter, const QString &startPath)

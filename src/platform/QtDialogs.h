@@ -13,6 +13,7 @@ public:
     void error(const QString &text) override;
     bool confirmError(const QString &text) override;
     int choose(const QString &text, const QStringList &buttons) override;
+    QString askPassword(const QString &text) override;
     QString openFile(const QString &filter, const QString &startPath) override;
     QString saveFile(const QString &filter, const QString &startPath) override;
     bool print(QPrinter &printer, const std::function<void(QPrinter &)> &paint) override;

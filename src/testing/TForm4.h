@@ -102,7 +102,8 @@ private:
     TestSettings readExamConditions() const;
     void startExamConditions();
     void stopExamConditions();
-    qint64 elapsedSeconds() const;  // of the running test, on the clock that cannot be put back
+    qint64 elapsedSeconds() const;
+    void teacherEndsTest();  // Ctrl+Shift+F12 in a locked test: the teacher's password finishes it now  // of the running test, on the clock that cannot be put back
     void showTimeLeft(qint64 seconds);
 
     // Finishing.

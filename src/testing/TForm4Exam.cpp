@@ -108,4 +108,21 @@ void TForm4::changeEvent(QEvent *event)
     }
 }
 
+void TForm4::teacherEndsTest()
+{
+    if (!m_state.settings.locked || m_state.attempt.id.isEmpty() || !m_rzbutton2->isEnabled())
+        return;
+    const QString password =
+        m_context.dialogs.askPassword(QStringLiteral("Пароль учителя, чтобы завершить тест досрочно:"));
+    if (password.isEmpty())
+        return;
+    if (!m_context.isTeacherPassword(password)) {
+        m_context.dialogs.information(QStringLiteral("Неверный пароль учителя. Тест продолжается."));
+        return;
+    }
+    m_state.attempt.events << QStringLiteral("Тест завершён учителем досрочно в %1")
+                                  .arg(m_context.clock().time().toString(QStringLiteral("HH:mm:ss")));
+    sButton1Click();
+}
+
 } // namespace vorkast

@@ -306,6 +306,9 @@ void TForm4::buildShortcuts()
             connect(s, &QShortcut::activated, this, [this, p = position] { chooseByKey(p); });
         }
     }
+    auto *teacher = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), m_sPanel1);
+    teacher->setObjectName(QStringLiteral("teacherEndsTest"));
+    connectGuarded(m_context, teacher, &QShortcut::activated, this, &TForm4::teacherEndsTest);
     for (int key : {int(Qt::Key_Left), int(Qt::Key_PageUp)}) {
         auto *s = new QShortcut(QKeySequence(key), m_sPanel1);
         s->setObjectName(QStringLiteral("moveKey"));

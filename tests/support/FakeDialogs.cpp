@@ -46,6 +46,12 @@ int FakeDialogs::choose(const QString &text, const QStringList &buttons)
     return chooseAnswers.isEmpty() ? 0 : chooseAnswers.dequeue();
 }
 
+QString FakeDialogs::askPassword(const QString &text)
+{
+    calls.append({Kind::Password, text});
+    return passwordAnswers.isEmpty() ? QString() : passwordAnswers.dequeue();
+}
+
 QString FakeDialogs::openFile(const QString &filter, const QString &)
 {
     calls.append({Kind::OpenFile, filter});

@@ -12,7 +12,7 @@ namespace vorkast::test {
 // Records every message and answers questions from scripted queues.
 class FakeDialogs : public Dialogs {
 public:
-    enum class Kind { Information, Error, Confirm, OpenFile, Progress, SaveFile, Print, FirstStart, Choose };
+    enum class Kind { Information, Error, Confirm, OpenFile, Progress, SaveFile, Print, FirstStart, Choose, Password };
     struct Call {
         Kind kind;
         QString text;
@@ -23,6 +23,8 @@ public:
     bool confirmError(const QString &text) override;
     // Records "text [button | button]"; answers from chooseAnswers (empty: the first button).
     int choose(const QString &text, const QStringList &buttons) override;
+    // Records the text; answers from passwordAnswers (empty: cancelled).
+    QString askPassword(const QString &text) override;
     QString openFile(const QString &filter, const QString &startPath) override;
     QString saveFile(const QString &filter, const QString &startPath) override;
     // Records the printer's document name; with printToPdf set, the pages go to that PDF file
@@ -35,6 +37,7 @@ public:
     QList<Call> calls;
     QQueue<bool> confirmAnswers;  // empty: OK
     QQueue<int> chooseAnswers;
+    QQueue<QString> passwordAnswers;
     QQueue<QString> openFileAnswers;  // empty: cancelled
     QQueue<QString> saveFileAnswers;  // empty: cancelled
     QStringList saveFileStarts;       // the start path of each save dialog

@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(w.number(), QStringLiteral("2"));
     }
 
-    void lockedWindowRecordsLeavingAndRefusesToClose()
+    void lockedWindowRecordsLeavingRefusesToCloseAndEndsByTheTeacher()
     {
         AppFixture fx;
         fx.addTest(kTopic, QStringLiteral("9"), kSubject, 2);
@@ -166,10 +166,27 @@ private slots:
         w.form->close();
         QVERIFY(w.form->isVisible());
 
-        QEvent left(QEvent::ActivationChange);
-        QApplication::sendEvent(w.form, &left);  // not the active window: the pupil went elsewhere
-        w.click("rzbutton2");
-        QVERIFY(w.get<QTextEdit>("RxRichEdit6")->toPlainText().contains(QStringLiteral("Окно теста покинуто в 09:07:03")));
+        // The pupil goes to another window: recorded with its time.
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        w.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form));
+
+        // A wrong teacher's password leaves the test running; Ctrl+Shift+F12 asks for it.
+        fx.addAdmin(QStringLiteral("учитель"), QStringLiteral("секрет"));
+        fx.dialogs.passwordAnswers << QStringLiteral("угадал");
+        QTest::keyClick(w.form, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(fx.dialogs.informations().value(0), QStringLiteral("Неверный пароль учителя. Тест продолжается."));
+        QVERIFY(w.get<QPushButton>("rzbutton2")->isEnabled());
+
+        fx.dialogs.passwordAnswers << QStringLiteral("секрет");
+        QTest::keyClick(w.form, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!w.get<QPushButton>("rzbutton2")->isEnabled());
+        const QString report = w.get<QTextEdit>("RxRichEdit6")->toPlainText();
+        QVERIFY(report.contains(QStringLiteral("Окно теста покинуто в 09:07:03")));
+        QVERIFY(report.contains(QStringLiteral("Тест завершён учителем досрочно в 09:07:03")));
         QVERIFY(!(w.form->windowState() & Qt::WindowFullScreen));
     }
 };

@@ -12,11 +12,12 @@ libpq-dev libqt6sql6-psql
 fonts-dejavu-core fonts-liberation fonts-comic-neue"
 
 # Only for the tests: the throwaway PostgreSQL cluster, the sanitizer runtime and clang for the
-# RTF fuzzer, openpyxl reading workbooks back, pdftotext reading PDFs back, the package checks
+# RTF fuzzer, openpyxl reading workbooks back, LibreOffice Calc without its windows and its
+# Python bridge sorting an exported workbook, pdftotext reading PDFs back, the package checks
 # (lintian, desktop-file-validate, appstreamcli, man, file, fakeroot), an X server and tools for
 # looking at the windows on a real display, the sqlite3 shell, and chattr and mount for database
 # files made read-only or put on a full disk (run as root).
-TESTS="postgresql clang libclang-rt-14-dev python3 python3-openpyxl poppler-utils
+TESTS="postgresql clang libclang-rt-14-dev python3 python3-openpyxl libreoffice-calc-nogui python3-uno poppler-utils
 desktop-file-utils appstream lintian fakeroot file man-db
 xvfb xauth imagemagick xdotool sqlite3 e2fsprogs mount"
 

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -70,6 +72,35 @@ QStringList columnOf(const QJsonObject &book, QChar column, int rows)
     QStringList out;
     for (int r = 4; r < 4 + rows; ++r)
         out << cellText(book, column + QString::number(r));
+    return out;
+}
+
+// Runs tests/results/lo_sort_check.py on `book`: LibreOffice Calc sorts its `rows` data rows and
+// tells what it shows; an empty object (and a warning with the reason) when that fails.
+QJsonObject sortedInCalc(const QString &book, int rows)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(VORKAST_LO_SORT_CHECK), book, QString::number(rows)});
+    // The script gives up and kills soffice itself after 150 s.
+    if (!python.waitForFinished(240000)) {
+        python.kill();
+        python.waitForFinished();
+        qWarning("lo_sort_check.py did not finish");
+        return {};
+    }
+    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        qWarning("%s", python.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QStringList texts(const QJsonValue &array)
+{
+    QStringList out;
+    for (const QJsonValue &v : array.toArray())
+        out << v.toString();
     return out;
 }
 
@@ -267,6 +298,68 @@ private slots:
         QCOMPARE(e.files(), QStringList());
         QCOMPARE(QDir(e.fx.workDir).entryList({QStringLiteral("*.xlsx")}, QDir::Files), QStringList());
         QCOMPARE(e.fx.readConfig(), config);
+    }
+
+    // The teacher opens the file in LibreOffice Calc and sorts there: dates in date order and
+    // "№", class and grade as numbers (2 before 10), and AVERAGE over the grades is a number.
+    void calcSortsDatesAndNumbers()
+    {
+        struct Row {
+            const char *klass;
+            const char *data;
+            int correct;
+        };
+        // Written out by name; neither the dates nor the numbers are in order as texts.
+        const QList<Row> rows = {
+            {"10", "09.01.2025", 10}, {"7", "12.11.2023", 3}, {"5", "05.03.2024", 6}, {"10", "28.02.2024", 8},
+            {"7", "01.12.2023", 2},   {"5", "30.06.2024", 9}, {"10", "15.09.2023", 5}, {"7", "05.03.2024", 7},
+            {"5", "21.10.2024", 4},   {"10", "02.02.2025", 10}, {"7", "12.11.2023", 1},
+        };
+        Export e;
+        QList<QDate> dates;
+        QList<int> klasses, grades, numbers;
+        double gradeSum = 0;
+        for (int i = 0; i < rows.size(); ++i) {
+            const Row &r = rows[i];
+            addResult(e.fx, result(QStringLiteral("Ученик %1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                                   QString::fromLatin1(r.klass), QString::fromLatin1(r.data), r.correct));
+            dates << QDate::fromString(QString::fromLatin1(r.data), QStringLiteral("dd.MM.yyyy"));
+            klasses << QByteArray(r.klass).toInt();
+            grades << resultGrade(r.correct * 10.0);
+            gradeSum += grades.last();
+            numbers << rows.size() - i;
+        }
+        e.start();
+        e.run();
+        QVERIFY2(e.fx.dialogs.errors().isEmpty(), qPrintable(e.fx.dialogs.errors().join('\n')));
+        QCOMPARE(columnOf(e.opened(), 'B', 1), QStringList{QStringLiteral("Ученик 01")});
+
+        const QJsonObject calc = sortedInCalc(e.target(), int(rows.size()));
+        QVERIFY2(!calc.isEmpty(), "LibreOffice Calc (libreoffice-calc-nogui, python3-uno) could not sort the file");
+        std::sort(dates.begin(), dates.end());
+        std::sort(klasses.begin(), klasses.end());
+        std::sort(grades.begin(), grades.end());
+        const auto shown = [](const auto &list, auto text) {
+            QStringList out;
+            for (const auto &v : list)
+                out << text(v);
+            return out;
+        };
+        const auto number = [](int n) { return QString::number(n); };
+        const QStringList byDate = texts(calc[QStringLiteral("byDate")]);
+        QCOMPARE(byDate, shown(dates, [](QDate d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }));
+        QVERIFY(byDate.indexOf("12.11.2023") < byDate.indexOf("05.03.2024"));
+        QVERIFY(byDate.indexOf("05.03.2024") < byDate.indexOf("09.01.2025"));
+        QCOMPARE(texts(calc[QStringLiteral("dateTypes")]), QStringList(rows.size(), QStringLiteral("VALUE")));
+        QCOMPARE(texts(calc[QStringLiteral("byKlass")]), shown(klasses, number));
+        QCOMPARE(texts(calc[QStringLiteral("byGrade")]), shown(grades, number));
+        QCOMPARE(texts(calc[QStringLiteral("byNumberDown")]), shown(numbers, number));
+        QVERIFY(grades.first() == 2 && grades.last() == 5);  // the fixture spans the whole scale
+
+        const QJsonObject average = calc[QStringLiteral("average")].toObject();
+        QCOMPARE(average[QStringLiteral("error")].toInt(), 0);
+        QCOMPARE(average[QStringLiteral("result")].toString(), QStringLiteral("VALUE"));
+        QCOMPARE(average[QStringLiteral("value")].toDouble(), gradeSum / double(rows.size()));
     }
 
     // The names go out in Russian alphabetical order, as the window lists them.

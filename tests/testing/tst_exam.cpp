@@ -130,6 +130,43 @@ private slots:
                  QString::number(gradeFor(25.0)));
     }
 
+    // Every condition at once, across a restart: the same questions in the same order and the time left.
+    void allConditionsTogetherSurviveAResume()
+    {
+        AppFixture fx;
+        fx.addTest(kTopic, QStringLiteral("9"), kSubject, kQuestions);
+        fx.start();
+        setConditions(fx, TestSettings{5, 4, true, true, false});
+        QDateTime now = kFinish;
+        Window w(fx);
+        w.open();
+        fx.context().clock = [&now] { return now; };
+        w.start(QStringLiteral("Новиковой"));
+        const QList<int> rows = w.form->state().questionRows;
+        QCOMPARE(rows.size(), 4);
+        w.clickAnswer(w.positionOfCorrect(rows.at(0) + 1));
+        now = now.addSecs(100);
+        w.form->tickClock();
+        QCOMPARE(w.get<QLabel>("timeLeft")->text(), QStringLiteral("Осталось 3:20"));
+        fx.app.reset();
+
+        fx.start();
+        Window again(fx);
+        again.open();
+        fx.context().clock = [&now] { return now; };
+        again.start(QStringLiteral("Новиковой"));
+        QCOMPARE(again.form->state().questionRows, rows);
+        QCOMPARE(again.get<QLabel>("timeLeft")->text(), QStringLiteral("Осталось 3:20"));
+        QVERIFY(!again.get<QPushButton>("tuda")->isEnabled());
+        QVERIFY(again.form->windowState() & Qt::WindowFullScreen);
+
+        now = now.addSecs(200);
+        again.form->tickClock();
+        // One of the four drawn questions right: 25 %.
+        QCOMPARE(fx.column(DatabaseKind::Results, QStringLiteral("SELECT prav FROM result")).value(0).toString(),
+                 QStringLiteral("1 из 4"));
+    }
+
     void noGoingBackWhenNotAllowed()
     {
         AppFixture fx;

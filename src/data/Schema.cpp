@@ -98,9 +98,11 @@ bool hasColumn(QSqlDatabase &db, const QString &table, const QString &column)
                   ? QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
                                    "AND table_name = ? AND (column_name = ? OR ? = '')")
                   : QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? OR ? = ''"));
+    // Bound as an empty text, never as NULL, so that "? = ''" holds for "any column".
+    const QString wanted = column.isEmpty() ? QStringLiteral("") : column;
     q.addBindValue(table);
-    q.addBindValue(column);
-    q.addBindValue(column);
+    q.addBindValue(wanted);
+    q.addBindValue(wanted);
     if (!q.exec())
         throw DataError(q.lastError().text());
     return q.next();

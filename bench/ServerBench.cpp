@@ -68,27 +68,27 @@ void generateServer(const QString &dir)
 
 RegisterGenerator server("3-server", generateServer);
 
-Register list("server_results_list", [](const QString &) {
+Register list("server_results_list", [](const QString &dir) {
     const QString location = serverLocation();
     Connection results(DatabaseKind::Results);
     results.open(location);
     Query adores(results, QStringLiteral("adores"), QStringLiteral("select * from result"), {QStringLiteral("FI")});
     Result r;
-    r.oursMs = bestOf(3, [&] {
+    r.ours = timed(3, [&] {
         adores.replaceStatement({QStringLiteral("select * from result"), QStringLiteral("order by FI")});
-        if (adores.recordCount() != kResults)
+        if (adores.recordCount() != sizes(dir).results)
             throw std::runtime_error("wrong result count");
     });
     r.peakMb = peakMegabytes();
     adores.close();
     Link link = connectDirect();
-    r.rawMs = bestOf(3, [&] {
+    r.raw = timed(3, [&] {
         // The columns a list shows (the report is read on demand), every value touched once.
         std::unique_ptr<PGresult, decltype(&PQclear)> res(
             PQexec(link.get(), "SELECT \"index\", fi, klass, test, ocenka, data, predmet, prav, galka, vremya, proc "
                                "FROM result ORDER BY fi"),
             &PQclear);
-        if (PQntuples(res.get()) != kResults)
+        if (PQntuples(res.get()) != sizes(dir).results)
             throw std::runtime_error("wrong result count");
         size_t bytes = 0;
         for (int row = 0; row < PQntuples(res.get()); ++row) {
@@ -125,7 +125,7 @@ Register finish("server_finish", [](const QString &) {
                             {{QStringLiteral("key"), key}});
     if (adores.blob(QStringLiteral("results")) != row.results)
         throw std::runtime_error("report not read back");
-    r.oursMs = t.nsecsElapsed() / 1e6;
+    r.ours = Timing::once(t.nsecsElapsed() / 1e6);
     r.peakMb = peakMegabytes();
 
     Link link = connectDirect();
@@ -150,7 +150,7 @@ Register finish("server_finish", [](const QString &) {
         &PQclear);
     if (PQntuples(back.get()) != 1 || PQgetlength(back.get(), 0, 0) != report.size())
         throw std::runtime_error("report not read back directly");
-    r.rawMs = t.nsecsElapsed() / 1e6;
+    r.raw = Timing::once(t.nsecsElapsed() / 1e6);
 
     // The two rows go again, so the list keeps its size for the next run.
     const QByteArray cleanup = "DELETE FROM result WHERE \"index\" IN (" + QByteArray::number(key) + ","

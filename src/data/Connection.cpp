@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DataError.h"
+#include "LiteRows.h"
 #include "NetworkFileSystem.h"
 #include "OpenCheck.h"
 #include "ServerLocation.h"
@@ -381,6 +382,13 @@ QSqlQuery Connection::run(const QString &statement, const QVariantList &values, 
 void Connection::readRows(const QString &statement, const QVariantMap &named, RowStore &store,
                           QStringList &columns) const
 {
+    if (m_engine != Engine::PostgreSQL) {
+        sqlite3 *h = sqliteHandle(database());
+        if (!h)
+            throw DataError(QStringLiteral("Нет соединения с базой данных %1.").arg(kindName(m_kind)));
+        readLiteRows(h, statement, named, store, columns);
+        return;
+    }
     for (int attempt = 0;; ++attempt) {
         PGconn *link = serverLink(database());
         if (!link)

@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -137,6 +138,11 @@ bool RowStore::isText(int row, int column) const
     return m_columns[static_cast<size_t>(column)].tag[static_cast<size_t>(row)] == Text;
 }
 
+bool RowStore::isNull(int row, int column) const
+{
+    return m_columns[static_cast<size_t>(column)].tag[static_cast<size_t>(row)] == Null;
+}
+
 qint64 RowStore::integer(int row, int column) const
 {
     const Column &c = m_columns[static_cast<size_t>(column)];
@@ -177,6 +183,68 @@ void RowStore::prepareCompare(int column)
     c.rank.assign(c.tag.size(), 0);
     for (size_t i = 0; i < rows.size(); ++i)
         c.rank[rows[i]] = ranks[i];
+}
+
+void RowStore::sort(std::vector<int> &rows, int column, bool descending)
+{
+    if (rows.empty())
+        return;
+    prepareCompare(column);
+    const Column &c = m_columns[static_cast<size_t>(column)];
+    bool texts = false, numbers = false;
+    for (const int r : rows) {
+        const auto tag = c.tag[static_cast<size_t>(r)];
+        texts = texts || tag == Text || tag == Bytes;
+        numbers = numbers || tag == Integer || tag == Real;
+    }
+    if (!numbers && !texts)
+        return;  // all null: every row equal
+    if (!numbers && c.rank.size() == c.tag.size()) {
+        bool bytes = false;
+        for (const int r : rows)
+            bytes = bytes || c.tag[static_cast<size_t>(r)] == Bytes;
+        if (!bytes) {
+            // Buckets by rank (null before any text), filled in the rows' order: stable.
+            const auto keyOf = [&](int r) {
+                return c.tag[static_cast<size_t>(r)] == Null ? 0 : static_cast<size_t>(c.rank[static_cast<size_t>(r)]) + 1;
+            };
+            const size_t buckets = static_cast<size_t>(*std::max_element(c.rank.begin(), c.rank.end())) + 2;
+            std::vector<std::uint32_t> start(buckets + 1, 0);
+            for (const int r : rows)
+                ++start[(descending ? buckets - 1 - keyOf(r) : keyOf(r)) + 1];
+            for (size_t b = 1; b < start.size(); ++b)
+                start[b] += start[b - 1];
+            std::vector<int> sorted(rows.size());
+            for (const int r : rows)
+                sorted[start[descending ? buckets - 1 - keyOf(r) : keyOf(r)]++] = r;
+            rows.swap(sorted);
+            return;
+        }
+    }
+    if (!texts) {
+        // Plain keys, nulls first: no look-up of the store inside the sort.
+        struct Key {
+            bool present;
+            double value;
+            int row;
+        };
+        std::vector<Key> keys;
+        keys.reserve(rows.size());
+        for (const int r : rows)
+            keys.push_back({c.tag[static_cast<size_t>(r)] != Null, number(c, r), r});
+        std::stable_sort(keys.begin(), keys.end(), [descending](const Key &a, const Key &b) {
+            const bool less = a.present != b.present ? !a.present : a.value < b.value;
+            const bool greater = a.present != b.present ? a.present : a.value > b.value;
+            return descending ? greater : less;
+        });
+        for (size_t i = 0; i < keys.size(); ++i)
+            rows[i] = keys[i].row;
+        return;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const int r = compare(a, b, column);
+        return descending ? r > 0 : r < 0;
+    });
 }
 
 int RowStore::compare(int rowA, int rowB, int column) const

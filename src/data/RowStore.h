@@ -27,6 +27,7 @@ public:
     // A text cell's characters in place (no copy); an empty view for other cells.
     QStringView textAt(int row, int column) const;
     bool isText(int row, int column) const;
+    bool isNull(int row, int column) const;
     qint64 integer(int row, int column) const;
 
     // Order of two rows by one column: nulls first, numbers by value, texts in TextOrder
@@ -34,6 +35,9 @@ public:
     int compare(int rowA, int rowB, int column) const;
     // Prepares a column for many compare() calls: ranks its texts once.
     void prepareCompare(int column);
+    // Orders `rows` by one column as compare() does, keeping the order of equal rows: a
+    // counting sort by rank for a column of texts, a sort of plain keys for one of numbers.
+    void sort(std::vector<int> &rows, int column, bool descending);
 
 private:
     enum Tag : std::uint8_t { Null, Integer, Real, Text, Bytes };

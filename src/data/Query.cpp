@@ -612,16 +612,9 @@ void Query::showRowsStartingWith(const QString &field, const QString &prefix)
     requireActive();
     checkBrowse();
     const int column = requireColumn(field);
+    std::vector<int> shown = m_store.startingWith(m_held, column, prefix);
     emit aboutToReset();
-    m_order.clear();
-    QString scratch;
-    for (const int row : m_held) {
-        if (m_store.isNull(row, column))
-            continue;  // LIKE finds no null
-        if (m_store.isText(row, column) ? startsWithFolded(m_store.textAt(row, column), prefix)
-                                        : startsWithFolded(m_store.get(row, column).toString(), prefix))
-            m_order.push_back(row);
-    }
+    m_order.swap(shown);
     m_blobKey = -1;
     finishOpen();
 }

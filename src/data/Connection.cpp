@@ -173,9 +173,9 @@ void Connection::openFile(const QString &path)
                                                                                  : QStringLiteral("WAL");
             if (!q.exec(QStringLiteral("PRAGMA journal_mode=") + mode))
                 failure = q.lastError().text();
-            // A page cache large enough for a school's whole results table keeps repeated
-            // filters in memory instead of reading the file again (taken only as pages are read).
-            q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+            // A page cache for the indexes and the pages a filter revisits; the lists themselves
+            // are held in the row store, and the system's file cache keeps the rest of the file.
+            q.exec(QStringLiteral("PRAGMA cache_size=-4096"));
         }
         if (!failure.isEmpty()) {
             db.close();

@@ -318,8 +318,8 @@ private slots:
         fx->sql(DatabaseKind::Tests, QStringLiteral("UPDATE temy SET predmet = NULL WHERE predmet = ''"));
         // k: null with the subject, else -1, 0 or 1 (a negative number and repeats).
         Query q(*tests, QStringLiteral("q"),
-                QStringLiteral("select *, CASE WHEN predmet IS NULL THEN NULL ELSE unicode(tema) % 3 - 1 END AS k "
-                               "from temy"),
+                QStringLiteral("select *, CASE WHEN predmet IS NULL THEN NULL WHEN tema IN ('a', 'd', 'g') THEN 0 "
+                               "WHEN tema = 'c' THEN -1 ELSE 1 END AS k from temy"),
                 {});
         q.open();
         q.setSort(before);

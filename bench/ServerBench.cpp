@@ -13,8 +13,11 @@
 
 #include <libpq-fe.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace vorkast;
 using namespace vorkast::bench;
@@ -90,12 +93,17 @@ Register list("server_results_list", [](const QString &dir) {
             &PQclear);
         if (PQntuples(res.get()) != sizes(dir).results)
             throw std::runtime_error("wrong result count");
-        size_t bytes = 0;
+        // Into plain arrays: each column's texts in one buffer with their ends, no object per cell.
+        std::vector<std::string> text(static_cast<size_t>(PQnfields(res.get())));
+        std::vector<std::vector<std::uint32_t>> ends(text.size());
         for (int row = 0; row < PQntuples(res.get()); ++row) {
-            for (int col = 0; col < PQnfields(res.get()); ++col)
-                bytes += QString::fromUtf8(PQgetvalue(res.get(), row, col), PQgetlength(res.get(), row, col)).size();
+            for (int col = 0; col < PQnfields(res.get()); ++col) {
+                const auto c = static_cast<size_t>(col);
+                text[c].append(PQgetvalue(res.get(), row, col), static_cast<size_t>(PQgetlength(res.get(), row, col)));
+                ends[c].push_back(static_cast<std::uint32_t>(text[c].size()));
+            }
         }
-        if (bytes == 0)
+        if (text.empty() || text[1].empty())
             throw std::runtime_error("nothing read");
     });
     return r;

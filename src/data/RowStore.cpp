@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 namespace vorkast {
 
@@ -85,6 +86,8 @@ void RowStore::setInteger(int row, int column, qint64 value)
         return;
     }
     Column &c = m_columns[static_cast<size_t>(column)];
+    if (c.number.size() >= kPayload)
+        throw std::length_error("too many large numbers in one column");
     c.number.push_back(value);
     cellOf(row, column) = make(BigInt, static_cast<std::uint32_t>(c.number.size() - 1));
 }
@@ -122,6 +125,8 @@ std::uint32_t RowStore::textId(Column &c, const char *utf8, size_t size)
         if (c.utf8Start[id + 1] - start == size && std::memcmp(c.utf8.data() + start, utf8, size) == 0)
             return id;
     }
+    if (count >= kPayload)
+        throw std::length_error("too many distinct texts in one column");
     const auto id = static_cast<std::uint32_t>(count);
     c.buckets[at] = id + 1;
     c.utf8.append(utf8, size);

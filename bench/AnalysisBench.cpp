@@ -188,14 +188,14 @@ Register analysis("analysis_topic_40x100k", [](const QString &dir) {
     if (topics.size() != 1 || topics.first().results != kPupils)
         throw std::runtime_error("the generated topic is not listed");
     Result r;
-    r.oursMs = bestOf(3, [&] {
+    r.ours = timed(3, [&] {
         const TopicAnalysis a = analyseTopic(listed, results, tests, topics.first());
         if (a.figures.items.size() != kItems || a.figures.items.front().taken != kPupils)
             throw std::runtime_error("wrong figures");
     });
     r.peakMb = peakMegabytes();
     // Plain SQLite reading the same answer rows into arrays.
-    r.rawMs = bestOf(3, [&] {
+    r.raw = timed(3, [&] {
         Lite lite(analysisResults(dir));
         sqlite3_stmt *s = lite.prepare("SELECT result_index, question_key, chosen, correct FROM answers "
                                        "ORDER BY result_index");

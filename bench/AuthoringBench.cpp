@@ -15,21 +15,20 @@ using namespace vorkast::bench;
 
 namespace {
 
-constexpr int kClassRows = kTopics / 11 * kQuestionsPerTopic;  // at least this many in class 1
-
 Register classTable("editor_class_table", [](const QString &dir) {
     Connection tests(DatabaseKind::Tests);
     tests.open(testsPath(dir));
     Query klassy(tests, QStringLiteral("ADOklassy"), QStringLiteral("select * from pyat"), {QStringLiteral("tema")});
     const QString table = classTableName(1);
+    const int classRows = sizes(dir).topics / 11 * kQuestionsPerTopic;  // at least this many in class 1
     Result r;
-    r.oursMs = bestOf(5, [&] {
+    r.ours = timed(5, [&] {
         klassy.replaceStatement({QStringLiteral("select * from ") + table});
-        if (klassy.recordCount() < kClassRows)
+        if (klassy.recordCount() < classRows)
             throw std::runtime_error("too few questions");
     });
     klassy.close();
-    r.rawMs = bestOf(5, [&] {
+    r.raw = timed(5, [&] {
         sqlite3 *db = nullptr;
         sqlite3_open_v2(testsPath(dir).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_stmt *stmt = nullptr;
@@ -42,7 +41,7 @@ Register classTable("editor_class_table", [](const QString &dir) {
         }
         sqlite3_finalize(stmt);
         sqlite3_close(db);
-        if (rows < kClassRows)
+        if (rows < classRows)
             throw std::runtime_error("too few questions");
     });
     return r;

@@ -4,13 +4,26 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace vorkast::bench {
 
+// The runs of one piece of work: the first (cold: caches, ranks and pages not yet made) and
+// the median of all runs, in milliseconds.
+struct Timing {
+    double coldMs = 0;
+    double medianMs = 0;
+    static Timing once(double ms) { return {ms, ms}; }
+    Timing operator/(double d) const { return {coldMs / d, medianMs / d}; }
+};
+
+// The cold run and the median of samples taken in order.
+Timing fromSamples(const std::vector<double> &samples);
+
 // One measured line: our time, the time of the same work done directly, peak memory.
 struct Result {
-    double oursMs = 0;
-    double rawMs = 0;
+    Timing ours;
+    Timing raw;
     long peakMb = 0;  // the process's peak when our part ended; 0: the peak at the end
 };
 
@@ -37,7 +50,15 @@ struct RegisterGenerator {
     RegisterGenerator(const char *name, GenerateFn generate);
 };
 
-// Milliseconds taken by `work`, the best of `repeats` runs.
-double bestOf(int repeats, const std::function<void()> &work);
+// Milliseconds taken by `work` run `runs` times: the first run and the median.
+Timing timed(int runs, const std::function<void()> &work);
+
+// The sizes "generate" was given (--results N --topics N), kept in the bench directory for "run".
+struct Sizes {
+    int results = 100000;
+    int topics = 10000;
+};
+Sizes sizes(const QString &dir);
+void writeSizes(const QString &dir, const Sizes &s);
 
 } // namespace vorkast::bench

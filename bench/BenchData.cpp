@@ -5,6 +5,7 @@
 #include "data/ClassTables.h"
 #include "data/Connection.h"
 #include "data/DatabaseFile.h"
+#include "data/TextOrder.h"
 #include "platform/DefaultLists.h"
 #include "richtext/RtfWriter.h"
 
@@ -16,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
+#include <unordered_map>
 
 using namespace vorkast;
 using namespace vorkast::bench;
@@ -52,7 +54,8 @@ void generateTests(const QString &dir)
     Transaction t(c);
     QSqlQuery topic(c.database());
     topic.prepare(QStringLiteral("INSERT INTO temy (tema, klass, predmet, vopr) VALUES (?, ?, ?, ?)"));
-    for (int i = 0; i < kTopics; ++i) {
+    const int topics = sizes(dir).topics;
+    for (int i = 0; i < topics; ++i) {
         const int klass = 1 + i % 11;
         const QString title = QStringLiteral("Тема номер %1").arg(i);
         const QString subject = subjects.at(i % subjects.size());
@@ -91,7 +94,8 @@ void generateResults(const QString &dir)
     QSqlQuery q(c.database());
     q.prepare(QStringLiteral("INSERT INTO result (FI, Klass, Test, Ocenka, Data, predmet, prav, results, galka, "
                              "vremya, proc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (int i = 0; i < kResults; ++i) {
+    const Sizes n = sizes(dir);
+    for (int i = 0; i < n.results; ++i) {
         const QString fi = kSurnames.at(i % kSurnames.size()) + QLatin1Char(' ') + kNames.at((i / 7) % kNames.size());
         const QString klass = QString::number(1 + i % 11);
         const QString subject = subjects.at(i % subjects.size());
@@ -106,7 +110,7 @@ void generateResults(const QString &dir)
             report += QStringLiteral("%1. %2) %3\r\n").arg(k).arg(QChar('a' + k % 4)).arg(k <= correct ? "+" : " ");
         q.addBindValue(fi);
         q.addBindValue(klass);
-        q.addBindValue(QStringLiteral("Тема номер %1").arg(i % kTopics));
+        q.addBindValue(QStringLiteral("Тема номер %1").arg(i % n.topics));
         q.addBindValue(QString::number(2 + correct * 3 / 10));
         q.addBindValue(date);
         q.addBindValue(subject);
@@ -127,7 +131,7 @@ RegisterGenerator results("2-results", generateResults);
 
 namespace vorkast::bench {
 
-int rawRows(const QString &path, const QString &sql, int skipColumn)
+RawRows readRaw(const QString &path, const QString &sql, int skipColumn)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -138,22 +142,91 @@ int rawRows(const QString &path, const QString &sql, int skipColumn)
         sqlite3_close(db);
         throw std::runtime_error(message);
     }
-    std::vector<std::vector<QString>> rows;
+    RawRows raw;
     const int n = sqlite3_column_count(stmt);
+    raw.columns.resize(static_cast<size_t>(n));
+    for (RawColumn &c : raw.columns)
+        c.start.push_back(0);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::vector<QString> row(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
+            RawColumn &c = raw.columns[static_cast<size_t>(i)];
             if (i == skipColumn)
                 continue;
-            const void *text = sqlite3_column_text16(stmt, i);
-            row[static_cast<size_t>(i)] = QString::fromUtf16(static_cast<const char16_t *>(text),
-                                                              sqlite3_column_bytes16(stmt, i) / 2);
+            if (sqlite3_column_type(stmt, i) == SQLITE_INTEGER) {
+                c.integer.push_back(sqlite3_column_int64(stmt, i));
+            } else {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                c.text.append(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+            }
+            c.start.push_back(static_cast<std::uint32_t>(c.text.size()));
         }
-        rows.push_back(std::move(row));
+        ++raw.rows;
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    return static_cast<int>(rows.size());
+    return raw;
+}
+
+int rawRows(const QString &path, const QString &sql, int skipColumn)
+{
+    return static_cast<int>(readRaw(path, sql, skipColumn).rows);
+}
+
+std::vector<std::uint32_t> rawOrder(const RawColumn &column, size_t rows)
+{
+    std::unordered_map<std::string_view, std::uint32_t> index;
+    std::vector<std::uint32_t> of(rows);
+    std::vector<QString> distinct;
+    for (size_t i = 0; i < rows; ++i) {
+        const auto [it, added] = index.try_emplace(column.at(i), static_cast<std::uint32_t>(distinct.size()));
+        if (added)
+            distinct.push_back(QString::fromUtf8(it->first.data(), static_cast<qsizetype>(it->first.size())));
+        of[i] = it->second;
+    }
+    const std::vector<QStringView> views(distinct.begin(), distinct.end());
+    const std::vector<int> rank = TextOrder().ranks(views);
+    // A counting sort by rank: stable, linear.
+    std::vector<std::uint32_t> first(distinct.size() + 1, 0);
+    for (const std::uint32_t d : of)
+        ++first[static_cast<size_t>(rank[d]) + 1];
+    for (size_t r = 1; r < first.size(); ++r)
+        first[r] += first[r - 1];
+    std::vector<std::uint32_t> order(rows);
+    for (size_t i = 0; i < rows; ++i)
+        order[first[static_cast<size_t>(rank[of[i]])]++] = static_cast<std::uint32_t>(i);
+    return order;
+}
+
+namespace {
+
+QString sizesPath(const QString &dir)
+{
+    return QDir(dir).filePath(QStringLiteral("sizes.txt"));
+}
+
+} // namespace
+
+Sizes sizes(const QString &dir)
+{
+    Sizes s;
+    QFile f(sizesPath(dir));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> numbers = f.readAll().simplified().split(' ');
+        if (numbers.size() == 2) {
+            s.results = numbers[0].toInt();
+            s.topics = numbers[1].toInt();
+        }
+    }
+    return s;
+}
+
+void writeSizes(const QString &dir, const Sizes &s)
+{
+    QDir().mkpath(dir);
+    QFile f(sizesPath(dir));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write the sizes");
+    f.write(QByteArray::number(s.results) + ' ' + QByteArray::number(s.topics) + '\n');
 }
 
 } // namespace vorkast::bench

@@ -19,21 +19,21 @@ namespace {
 
 Register startup("startup", [](const QString &dir) {
     Result r;
-    r.oursMs = bestOf(5, [&] {
+    r.ours = timed(5, [&] {
         Connection results(DatabaseKind::Results), tests(DatabaseKind::Tests);
         results.open(resultsPath(dir));
         tests.open(testsPath(dir));
         Query temy(tests, QStringLiteral("ADOtemy"), QStringLiteral("select * from temy"),
                    {QStringLiteral("tema"), QStringLiteral("klass"), QStringLiteral("index"), QStringLiteral("predmet"),
                     QStringLiteral("vopr")});
-        if (countTopics(temy) != kTopics)
+        if (countTopics(temy) != sizes(dir).topics)
             throw std::runtime_error("wrong topic count");
     });
     r.peakMb = peakMegabytes();
-    r.rawMs = bestOf(5, [&] {
+    r.raw = timed(5, [&] {
         sqlite3 *results = nullptr;
         sqlite3_open_v2(resultsPath(dir).toUtf8().constData(), &results, SQLITE_OPEN_READWRITE, nullptr);
-        if (rawRows(testsPath(dir), QStringLiteral("select * from temy")) != kTopics)
+        if (rawRows(testsPath(dir), QStringLiteral("select * from temy")) != sizes(dir).topics)
             throw std::runtime_error("wrong topic count");
         sqlite3_close(results);
     });
@@ -45,16 +45,16 @@ Register resultsList("results_list", [](const QString &dir) {
     results.open(resultsPath(dir));
     Query adores(results, QStringLiteral("adores"), QStringLiteral("select * from result"), {QStringLiteral("FI")});
     Result r;
-    r.oursMs = bestOf(3, [&] {
+    r.ours = timed(3, [&] {
         adores.replaceStatement({QStringLiteral("select * from result"), QStringLiteral("order by FI")});
-        if (adores.recordCount() != kResults)
+        if (adores.recordCount() != sizes(dir).results)
             throw std::runtime_error("wrong result count");
     });
     r.peakMb = peakMegabytes();
     adores.close();
-    r.rawMs = bestOf(3, [&] {
+    r.raw = timed(3, [&] {
         // The "results" column (8) is the report, which a list does not show.
-        if (rawRows(resultsPath(dir), QStringLiteral("select * from result order by FI"), 8) != kResults)
+        if (rawRows(resultsPath(dir), QStringLiteral("select * from result order by FI"), 8) != sizes(dir).results)
             throw std::runtime_error("wrong result count");
     });
     return r;

@@ -37,11 +37,14 @@ Register unknownLogin("login_unknown_vs_wrong_password", [](const QString &) {
             throw std::runtime_error("a wrong pair was not refused");
         apass.setActive(false);
     };
-    Result r{1e300, 1e300, 0};
+    std::vector<double> ours, raw;
     for (int round = 0; round < 5; ++round) {  // alternated, so that a busy moment of the machine hits both
-        r.oursMs = std::min(r.oursMs, bestOf(3, [&] { attempt(QStringLiteral("Незнакомец")); }));
-        r.rawMs = std::min(r.rawMs, bestOf(3, [&] { attempt(QStringLiteral("Учитель")); }));
+        ours.push_back(timed(1, [&] { attempt(QStringLiteral("Незнакомец")); }).medianMs);
+        raw.push_back(timed(1, [&] { attempt(QStringLiteral("Учитель")); }).medianMs);
     }
+    Result r;
+    r.ours = fromSamples(ours);
+    r.raw = fromSamples(raw);
     return r;
 });
 

@@ -1,4 +1,4 @@
-// The results window on 100,000 results: showing, sorting, filtering and the export.
+// The results window on the generated results: showing, sorting, filtering and the export.
 #include "Bench.h"
 #include "BenchData.h"
 
@@ -20,6 +20,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -98,48 +99,52 @@ int count(const QString &dir, const QString &where)
     return rawRows(resultsPath(dir), QStringLiteral("SELECT 1 FROM result ") + where);
 }
 
+// The window opened on every result, listed by name; against reading the same columns
+// into plain arrays with SQLite's C API and ordering them by name the same way.
 Register show("results_window_show", [](const QString &dir) {
     ResultsWindow w(dir);
+    const int results = sizes(dir).results;
     Result r;
-    r.oursMs = bestOf(3, [&] {
+    r.ours = timed(3, [&] {
         w.show();
-        w.check(kResults);
+        w.check(results);
     });
     r.peakMb = peakMegabytes();
-    r.rawMs = bestOf(3, [&] {
-        if (rawRows(resultsPath(dir), QStringLiteral("SELECT ") + kListColumns + QStringLiteral(" FROM result ORDER BY FI"))
-            != kResults)
+    r.raw = timed(3, [&] {
+        const RawRows raw = readRaw(resultsPath(dir), QStringLiteral("SELECT ") + kListColumns + QStringLiteral(" FROM result"));
+        if (raw.rows != static_cast<size_t>(results) || rawOrder(raw.columns[1], raw.rows).size() != raw.rows)
             throw std::runtime_error("wrong result count");
     });
     return r;
 });
 
-// A title click sorts the 100,000 rows in memory; against a plain sort of the same texts.
-Register sort("results_window_sort", [](const QString &dir) {
+// Title clicks on the shown list, the first included; against a stable sort of the same
+// texts held in plain arrays, in the same order.
+Result titleClicks(const QString &dir, const QString &field, int rawColumn)
+{
     ResultsWindow w(dir);
     w.show();
     Result r;
-    r.oursMs = bestOf(5, [&] {
-        w.form.DBGridEh1TitleClick(QStringLiteral("Data"));
+    r.ours = timed(5, [&] {
+        w.form.DBGridEh1TitleClick(field);
         QApplication::processEvents();
     });
     r.peakMb = peakMegabytes();
-    std::vector<QString> texts;
-    const int data = w.context.adores.columnIndex(QStringLiteral("Data"));
-    for (int i = 0; i < w.context.adores.recordCount(); ++i)
-        texts.push_back(w.context.adores.cell(i, data).toString());
-    r.rawMs = bestOf(5, [&] {
-        std::vector<int> order(texts.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return texts[static_cast<size_t>(a)].compare(texts[static_cast<size_t>(b)], Qt::CaseInsensitive) < 0;
-        });
+    const RawRows raw = readRaw(resultsPath(dir), QStringLiteral("SELECT ") + kListColumns + QStringLiteral(" FROM result"));
+    r.raw = timed(5, [&] {
+        if (rawOrder(raw.columns[static_cast<size_t>(rawColumn)], raw.rows).size() != raw.rows)
+            throw std::runtime_error("wrong row count");
     });
     return r;
-});
+}
+
+Register sort("results_window_sort", [](const QString &dir) { return titleClicks(dir, QStringLiteral("Data"), 5); });
+Register sortName("results_window_sort_name", [](const QString &dir) { return titleClicks(dir, QStringLiteral("FI"), 1); });
+Register sortTopic("results_window_sort_topic", [](const QString &dir) { return titleClicks(dir, QStringLiteral("Test"), 3); });
 
 // One filter of the window against the same selection read with plain SQLite.
-Result filter(const QString &dir, const std::function<void(ResultsWindow &)> &apply, const QString &rawWhere)
+Result filter(const QString &dir, const std::function<void(ResultsWindow &)> &apply, const QString &rawWhere,
+              const std::function<void(ResultsWindow &)> &prepare = {})
 {
     ResultsWindow w(dir);
     w.show();
@@ -148,19 +153,22 @@ Result filter(const QString &dir, const std::function<void(ResultsWindow &)> &ap
         throw std::runtime_error("the filter finds nothing");
     // Each run starts from the whole list, as a user does; only the filter is timed.
     Result r;
-    r.oursMs = 1e300;
+    std::vector<double> samples;
     for (int i = 0; i < 10; ++i) {
         w.form.sBitBtn2Click();
+        if (prepare)
+            prepare(w);
         QApplication::processEvents();
         QElapsedTimer t;
         t.start();
         apply(w);
         QApplication::processEvents();
-        r.oursMs = std::min(r.oursMs, t.nsecsElapsed() / 1e6);
+        samples.push_back(t.nsecsElapsed() / 1e6);
         w.check(expected);
     }
+    r.ours = fromSamples(samples);
     r.peakMb = peakMegabytes();
-    r.rawMs = bestOf(5, [&] {
+    r.raw = timed(5, [&] {
         rawRows(resultsPath(dir), QStringLiteral("SELECT ") + kListColumns + QStringLiteral(" FROM result ") + rawWhere);
     });
     return r;
@@ -190,14 +198,47 @@ Register byClass("results_filter_class", [](const QString &dir) {
 Register byTopic("results_filter_topic", [](const QString &dir) {
     return filter(
         dir, [](ResultsWindow &w) {
-            // The last key of the typed text.
-            auto *topic = w.form.findChild<QLineEdit *>(QStringLiteral("rzEdit1"));
-            topic->blockSignals(true);
-            topic->setText(QStringLiteral("Тема номер 12"));
-            topic->blockSignals(false);
-            topic->setText(QStringLiteral("Тема номер 123"));
+            // The last key of the typed text: the window has seen the text before it.
+            w.form.findChild<QLineEdit *>(QStringLiteral("rzEdit1"))->setText(QStringLiteral("Тема номер 123"));
         },
-        QStringLiteral("WHERE Test LIKE 'Тема номер 123%' ORDER BY FI COLLATE NOCASE"));
+        QStringLiteral("WHERE Test LIKE 'Тема номер 123%' ORDER BY FI COLLATE NOCASE"),
+        [](ResultsWindow &w) {
+            w.form.findChild<QLineEdit *>(QStringLiteral("rzEdit1"))->setText(QStringLiteral("Тема номер 12"));
+        });
+});
+
+// Every key of a topic typed into the filter over the whole list and erased again, each key
+// timed (the list shown after each); against reading the final selection with plain SQLite.
+Register topicKeys("results_filter_topic_keys", [](const QString &dir) {
+    ResultsWindow w(dir);
+    w.show();
+    auto *topic = w.form.findChild<QLineEdit *>(QStringLiteral("rzEdit1"));
+    topic->clear();
+    QApplication::processEvents();
+    const QString typed = QStringLiteral("Тема номер 123");
+    std::vector<double> samples;
+    auto key = [&](const QString &text) {
+        QElapsedTimer t;
+        t.start();
+        topic->setText(text);
+        QApplication::processEvents();
+        samples.push_back(t.nsecsElapsed() / 1e6);
+    };
+    for (int n = 1; n <= typed.size(); ++n)
+        key(typed.left(n));
+    w.check(count(dir, QStringLiteral("WHERE Test LIKE 'Тема номер 123%'")));
+    for (int n = static_cast<int>(typed.size()) - 1; n >= 0; --n)
+        key(typed.left(n));
+    w.check(sizes(dir).results);
+    std::fprintf(stderr, "results_filter_topic_keys: slowest key %.1fms\n", *std::max_element(samples.begin(), samples.end()));
+    Result r;
+    r.ours = fromSamples(samples);
+    r.peakMb = peakMegabytes();
+    r.raw = timed(5, [&] {
+        rawRows(resultsPath(dir), QStringLiteral("SELECT ") + kListColumns
+                    + QStringLiteral(" FROM result WHERE Test LIKE 'Тема номер 123%'"));
+    });
+    return r;
 });
 
 Register byClassAndDate("results_filter_class_date", [](const QString &dir) {
@@ -217,7 +258,7 @@ Register exportAll("results_export", [](const QString &dir) {
     ResultsWindow w(dir);
     w.show();
     Result r;
-    r.oursMs = bestOf(3, [&] {
+    r.ours = timed(3, [&] {
         w.form.sBitBtn1Click();
         if (!QFile::exists(w.opener.opened.toLocalFile()))
             throw std::runtime_error("no workbook written");
@@ -226,7 +267,7 @@ Register exportAll("results_export", [](const QString &dir) {
     r.peakMb = peakMegabytes();
 
     Query &q = w.context.adores;
-    std::vector<std::array<std::string, 8>> rows;
+    std::vector<std::array<std::string, 8>> rows;  // the cells as UTF-8, outside the timing
     rows.reserve(static_cast<size_t>(q.recordCount()));
     std::array<int, 7> columns{};
     for (size_t i = 0; i < columns.size(); ++i)
@@ -240,7 +281,7 @@ Register exportAll("results_export", [](const QString &dir) {
     }
     const QByteArray path = QFile::encodeName(QDir(w.temp.path()).filePath(QStringLiteral("raw.xlsx")));
     const QByteArray tmpdir = QFile::encodeName(w.temp.path());
-    r.rawMs = bestOf(3, [&] {
+    r.raw = timed(3, [&] {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.tmpdir = const_cast<char *>(tmpdir.constData());

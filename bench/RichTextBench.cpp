@@ -84,17 +84,17 @@ Result measureRead(const char *name, qsizetype size, Content content, int perRou
     const QString expected = source.toPlainText();
     Result r;
     QTextDocument doc;
-    r.oursMs = bestOf(5, [&] {
+    r.ours = timed(5, [&] {
         for (int i = 0; i < perRound; ++i)
             rtf::read(rtf, doc);
     }) / perRound;
     if (doc.toPlainText() != expected)
         throw std::runtime_error("read gave other text");
-    r.rawMs = bestOf(5, [&] {
+    r.raw = timed(5, [&] {
         for (int i = 0; i < perRound; ++i)
             doc.setHtml(html);
     }) / perRound;
-    report(name, rtf.size(), r.oursMs, r.rawMs);
+    report(name, rtf.size(), r.ours.medianMs, r.raw.medianMs);
     return r;
 }
 
@@ -104,15 +104,15 @@ Result measureWrite(const char *name, qsizetype size, Content content, int perRo
     fill(doc, size, content);
     qsizetype bytes = 0;
     Result r;
-    r.oursMs = bestOf(5, [&] {
+    r.ours = timed(5, [&] {
         for (int i = 0; i < perRound; ++i)
             bytes = rtf::write(doc).size();
     }) / perRound;
-    r.rawMs = bestOf(5, [&] {
+    r.raw = timed(5, [&] {
         for (int i = 0; i < perRound; ++i)
             doc.toHtml();
     }) / perRound;
-    report(name, bytes, r.oursMs, r.rawMs);
+    report(name, bytes, r.ours.medianMs, r.raw.medianMs);
     return r;
 }
 
@@ -175,12 +175,12 @@ Result measureHostile(const char *name, const QByteArray &rtf, int perRound)
 {
     Result r;
     QTextDocument doc;
-    r.oursMs = bestOf(3, [&] {
+    r.ours = timed(3, [&] {
         for (int i = 0; i < perRound; ++i)
             rtf::read(rtf, doc);
     }) / perRound;
     r.peakMb = peakMegabytes();
-    report(name, rtf.size(), r.oursMs, 0);
+    report(name, rtf.size(), r.ours.medianMs, 0);
     return r;
 }
 
@@ -189,7 +189,7 @@ Result measureHostile(const char *name, const QByteArray &rtf, int perRound)
 Result measureLayout(const char *name, const QByteArray &rtf)
 {
     Result r;
-    r.oursMs = bestOf(3, [&] {
+    r.ours = timed(3, [&] {
         QTextDocument doc;
         rtf::read(rtf, doc);
         QTextOption option = doc.defaultTextOption();
@@ -199,7 +199,7 @@ Result measureLayout(const char *name, const QByteArray &rtf)
         doc.documentLayout()->documentSize();
     });
     r.peakMb = peakMegabytes();
-    report(name, rtf.size(), r.oursMs, 0);
+    report(name, rtf.size(), r.ours.medianMs, 0);
     return r;
 }
 

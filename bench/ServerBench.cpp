@@ -13,8 +13,11 @@
 
 #include <libpq-fe.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace vorkast;
 using namespace vorkast::bench;
@@ -68,34 +71,39 @@ void generateServer(const QString &dir)
 
 RegisterGenerator server("3-server", generateServer);
 
-Register list("server_results_list", [](const QString &) {
+Register list("server_results_list", [](const QString &dir) {
     const QString location = serverLocation();
     Connection results(DatabaseKind::Results);
     results.open(location);
     Query adores(results, QStringLiteral("adores"), QStringLiteral("select * from result"), {QStringLiteral("FI")});
     Result r;
-    r.oursMs = bestOf(3, [&] {
+    r.ours = timed(3, [&] {
         adores.replaceStatement({QStringLiteral("select * from result"), QStringLiteral("order by FI")});
-        if (adores.recordCount() != kResults)
+        if (adores.recordCount() != sizes(dir).results)
             throw std::runtime_error("wrong result count");
     });
     r.peakMb = peakMegabytes();
     adores.close();
     Link link = connectDirect();
-    r.rawMs = bestOf(3, [&] {
+    r.raw = timed(3, [&] {
         // The columns a list shows (the report is read on demand), every value touched once.
         std::unique_ptr<PGresult, decltype(&PQclear)> res(
             PQexec(link.get(), "SELECT \"index\", fi, klass, test, ocenka, data, predmet, prav, galka, vremya, proc "
                                "FROM result ORDER BY fi"),
             &PQclear);
-        if (PQntuples(res.get()) != kResults)
+        if (PQntuples(res.get()) != sizes(dir).results)
             throw std::runtime_error("wrong result count");
-        size_t bytes = 0;
+        // Into plain arrays: each column's texts in one buffer with their ends, no object per cell.
+        std::vector<std::string> text(static_cast<size_t>(PQnfields(res.get())));
+        std::vector<std::vector<std::uint32_t>> ends(text.size());
         for (int row = 0; row < PQntuples(res.get()); ++row) {
-            for (int col = 0; col < PQnfields(res.get()); ++col)
-                bytes += QString::fromUtf8(PQgetvalue(res.get(), row, col), PQgetlength(res.get(), row, col)).size();
+            for (int col = 0; col < PQnfields(res.get()); ++col) {
+                const auto c = static_cast<size_t>(col);
+                text[c].append(PQgetvalue(res.get(), row, col), static_cast<size_t>(PQgetlength(res.get(), row, col)));
+                ends[c].push_back(static_cast<std::uint32_t>(text[c].size()));
+            }
         }
-        if (bytes == 0)
+        if (text.empty() || text[1].empty())
             throw std::runtime_error("nothing read");
     });
     return r;
@@ -125,7 +133,7 @@ Register finish("server_finish", [](const QString &) {
                             {{QStringLiteral("key"), key}});
     if (adores.blob(QStringLiteral("results")) != row.results)
         throw std::runtime_error("report not read back");
-    r.oursMs = t.nsecsElapsed() / 1e6;
+    r.ours = Timing::once(t.nsecsElapsed() / 1e6);
     r.peakMb = peakMegabytes();
 
     Link link = connectDirect();
@@ -150,7 +158,7 @@ Register finish("server_finish", [](const QString &) {
         &PQclear);
     if (PQntuples(back.get()) != 1 || PQgetlength(back.get(), 0, 0) != report.size())
         throw std::runtime_error("report not read back directly");
-    r.rawMs = t.nsecsElapsed() / 1e6;
+    r.raw = Timing::once(t.nsecsElapsed() / 1e6);
 
     // The two rows go again, so the list keeps its size for the next run.
     const QByteArray cleanup = "DELETE FROM result WHERE \"index\" IN (" + QByteArray::number(key) + ","

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DataError.h"
+#include "LiteRows.h"
 #include "NetworkFileSystem.h"
 #include "OpenCheck.h"
 #include "ServerLocation.h"
@@ -172,9 +173,9 @@ void Connection::openFile(const QString &path)
                                                                                  : QStringLiteral("WAL");
             if (!q.exec(QStringLiteral("PRAGMA journal_mode=") + mode))
                 failure = q.lastError().text();
-            // A page cache large enough for a school's whole results table keeps repeated
-            // filters in memory instead of reading the file again (taken only as pages are read).
-            q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+            // A page cache for the indexes and the pages a filter revisits; the lists themselves
+            // are held in the row store, and the system's file cache keeps the rest of the file.
+            q.exec(QStringLiteral("PRAGMA cache_size=-4096"));
         }
         if (!failure.isEmpty()) {
             db.close();
@@ -381,6 +382,13 @@ QSqlQuery Connection::run(const QString &statement, const QVariantList &values, 
 void Connection::readRows(const QString &statement, const QVariantMap &named, RowStore &store,
                           QStringList &columns) const
 {
+    if (m_engine != Engine::PostgreSQL) {
+        sqlite3 *h = sqliteHandle(database());
+        if (!h)
+            throw DataError(QStringLiteral("Нет соединения с базой данных %1.").arg(kindName(m_kind)));
+        readLiteRows(h, statement, named, store, columns);
+        return;
+    }
     for (int attempt = 0;; ++attempt) {
         PGconn *link = serverLink(database());
         if (!link)

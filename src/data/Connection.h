@@ -56,8 +56,9 @@ public:
     // Throws DataError.
     QSqlQuery run(const QString &statement, const QVariantList &values = {}, const QVariantMap &named = {}) const;
 
-    // On the server: runs a SELECT with named values through the client library and puts its
-    // rows into `store` and its column names into `columns`; reconnects once as run() does.
+    // Runs a SELECT with named values through the engine's own client library (SQLite's C API,
+    // libpq) and puts its rows into `store` and its column names into `columns`, with no value
+    // object per cell; on the server it reconnects once as run() does.
     void readRows(const QString &statement, const QVariantMap &named, RowStore &store, QStringList &columns) const;
 
     // Before a write, checks that the path still names the file opened (see verifyFile).

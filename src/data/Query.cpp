@@ -2,11 +2,11 @@
 
 #include "Connection.h"
 #include "DataError.h"
+#include "TextMatch.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -133,32 +133,7 @@ void Query::openRows(bool withRows)
     statement = m_connection.adapt(statement);
     // Rows are appended by key without reading the others: the table's columns, no rows.
     const bool empty = !withRows && !m_table.isEmpty();
-    if (m_connection.engine() == Engine::PostgreSQL) {
-        openServerRows(empty ? m_selectAll + QStringLiteral(" WHERE 1 = 0") : statement, empty ? QVariantMap() : m_bindings);
-        return;
-    }
-    QSqlQuery q = empty ? m_connection.run(m_selectAll + QStringLiteral(" WHERE 1 = 0"))
-                        : m_connection.run(statement, {}, m_bindings);
-
-    QStringList names;
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
-    takeColumns(names);
-
-    emit aboutToReset();
-    const int n = static_cast<int>(m_columns.size());
-    m_store.reset(n);
-    m_order.clear();
-    while (q.next()) {
-        const int row = m_store.appendRow();
-        for (int i = 0; i < n; ++i) {
-            if (!m_lazy[i])
-                m_store.set(row, i, q.value(i));
-        }
-        m_order.push_back(row);
-    }
-    finishOpen();
+    readStoredRows(empty ? m_selectAll + QStringLiteral(" WHERE 1 = 0") : statement, empty ? QVariantMap() : m_bindings);
 }
 
 void Query::finishOpen()
@@ -187,9 +162,9 @@ void Query::takeColumns(const QStringList &resultColumns)
     m_keyColumn = m_columns.indexOf(kKey);
 }
 
-// The server's rows are read by the client library straight into a store of their own, which
+// The rows are read by the engine's client library straight into a store of their own, which
 // replaces the shown rows once complete.
-void Query::openServerRows(const QString &statement, const QVariantMap &bindings)
+void Query::readStoredRows(const QString &statement, const QVariantMap &bindings)
 {
     RowStore rows;
     QStringList names;
@@ -201,6 +176,8 @@ void Query::openServerRows(const QString &statement, const QVariantMap &bindings
     m_order.resize(static_cast<size_t>(m_store.rowCount()));
     for (size_t i = 0; i < m_order.size(); ++i)
         m_order[i] = static_cast<int>(i);
+    m_held = m_order;
+    ++m_generation;
     finishOpen();
 }
 
@@ -212,6 +189,8 @@ void Query::close()
     m_state = State::Inactive;
     m_store.clear();
     std::vector<int>().swap(m_order);
+    std::vector<int>().swap(m_held);
+    ++m_generation;
     m_current = -1;
     m_bof = m_eof = true;
     m_sort.clear();
@@ -519,6 +498,7 @@ void Query::post()
         readRowInto(newKey, row);
         emit aboutToReset();
         m_order.push_back(row);
+        m_held.push_back(row);
         m_state = State::Browse;
         m_bof = m_eof = false;
         m_current = recordCount() - 1;
@@ -572,6 +552,7 @@ void Query::remove()
     m_connection.run(QStringLiteral("DELETE FROM %1 WHERE \"index\" = ?").arg(m_connection.identifier(m_table)),
                      {key()});
     emit aboutToReset();
+    forgetHeld(storageRow(m_current));
     m_order.erase(m_order.begin() + m_current);
     m_blobKey = -1;
     if (m_order.empty()) {
@@ -610,7 +591,32 @@ void Query::orderRows(const QString &field)
 {
     requireActive();
     checkBrowse();
-    sortOrder(requireColumn(field), false);
+    const int column = requireColumn(field);
+    const bool whole = m_order.size() == m_held.size();  // the shown rows are always among the held
+    sortOrder(column, false);
+    if (whole)
+        m_held = m_order;
+    else
+        m_store.sort(m_held, column, false);
+}
+
+void Query::forgetHeld(int storageRow)
+{
+    const auto it = std::find(m_held.begin(), m_held.end(), storageRow);
+    if (it != m_held.end())
+        m_held.erase(it);
+}
+
+void Query::showRowsStartingWith(const QString &field, const QString &prefix)
+{
+    requireActive();
+    checkBrowse();
+    const int column = requireColumn(field);
+    std::vector<int> shown = m_store.startingWith(m_held, column, prefix);
+    emit aboutToReset();
+    m_order.swap(shown);
+    m_blobKey = -1;
+    finishOpen();
 }
 
 // Reorders the shown rows in place; the current row stays on its record.
@@ -618,11 +624,7 @@ void Query::sortOrder(int column, bool descending)
 {
     emit aboutToReset();
     const int currentStorageRow = m_current >= 0 ? storageRow(m_current) : -1;
-    m_store.prepareCompare(column);
-    std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-        const int r = m_store.compare(a, b, column);
-        return descending ? r > 0 : r < 0;
-    });
+    m_store.sort(m_order, column, descending);
     if (currentStorageRow >= 0)
         m_current = static_cast<int>(std::find(m_order.begin(), m_order.end(), currentStorageRow) - m_order.begin());
     emit reset();

@@ -87,6 +87,14 @@ public:
     // much faster than ORDER BY with a case-insensitive comparison in the database.
     void orderRows(const QString &field);
 
+    // Shows those of the rows the statement read (in its order, rows deleted since left out)
+    // whose `field` begins with `prefix` without regard to case: the rows a fresh statement with
+    // "field LIKE prefix%" added would give, found without reading the database again. Moves to
+    // the first row and drops the sort, as opening does.
+    void showRowsStartingWith(const QString &field, const QString &prefix);
+    // Changes each time the query is opened or closed: equal values mean the same rows read.
+    quint64 generation() const { return m_generation; }
+
     // --- access for table models ---------------------------------------------
     int columnIndex(const QString &name) const;  // -1 when absent
     QVariant cell(int row, int column) const;    // blob columns read as null here
@@ -110,11 +118,12 @@ private:
     QVariant loadBlob(int row, int column) const;
     void prepareColumns(QString &statement);
     void openRows(bool withRows);
-    void openServerRows(const QString &statement, const QVariantMap &bindings);
+    void readStoredRows(const QString &statement, const QVariantMap &bindings);
     void takeColumns(const QStringList &resultColumns);
     void finishOpen();  // browsing from the first row, the views told
     void readRowInto(qint64 key, int storageRow);
     void sortOrder(int column, bool descending);
+    void forgetHeld(int storageRow);
     int storageRow(int row) const { return m_order[static_cast<size_t>(row)]; }
 
     Connection &m_connection;
@@ -131,6 +140,8 @@ private:
     int m_keyColumn = -1;
     RowStore m_store;        // every row read or added, column by column
     std::vector<int> m_order;  // the rows shown, in their order, as rows of m_store
+    std::vector<int> m_held;   // every row the statement gave (and added since), in its order
+    quint64 m_generation = 0;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -118,4 +118,21 @@ bool likeFolded(std::string_view pattern, std::string_view text, char32_t escape
     return matchPattern(p, t, literal);
 }
 
+bool startsWithFolded(QStringView text, QStringView prefix)
+{
+    qsizetype i = 0, j = 0;
+    // Code points one by one; a lone surrogate stands for itself as the UTF-8 decoding keeps it.
+    auto next = [](QStringView s, qsizetype &k) -> char32_t {
+        const QChar c = s[k++];
+        if (c.isHighSurrogate() && k < s.size() && s[k].isLowSurrogate())
+            return QChar::surrogateToUcs4(c, s[k++]);
+        return c.unicode();
+    };
+    while (j < prefix.size()) {
+        if (i >= text.size() || fold(next(text, i)) != fold(next(prefix, j)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace vorkast

@@ -93,6 +93,12 @@ private:
     bool m_dateJustFiltered = false;
     QString m_filter;  // the list's filter, for the printed header
     QString m_order;   // its order before any title click
+    // The topic text whose rows the results query holds (empty: every result), valid while the
+    // query's generation is the one recorded: a longer text narrows those rows in memory.
+    QString m_topicHeld;
+    quint64 m_topicGeneration = 0;
+    bool m_topicValid = false;
+    void holdTopic(const QString &topic);
 
     QTableView *m_DBGridEh1 = nullptr;             // the results over adores
     QComboBox *m_rzComboBox1 = nullptr;            // class filter

@@ -3,6 +3,7 @@
 
 #include "context/AppContext.h"
 #include "data/SqlText.h"
+#include "data/TextMatch.h"
 #include "platform/TextFile.h"
 
 #include <QCalendarWidget>
@@ -39,7 +40,15 @@ void TForm2::FormShow()
     m_rzComboBox1->addItems(classes);
     m_rzComboBox1->setCurrentIndex(-1);
     listAll(m_context.adores);
+    holdTopic(QString());
     setFilter(QStringLiteral("все результаты"), kByName);
+}
+
+void TForm2::holdTopic(const QString &topic)
+{
+    m_topicHeld = topic;
+    m_topicGeneration = m_context.adores.generation();
+    m_topicValid = true;
 }
 
 void TForm2::setFilter(const QString &filter, const QString &order)
@@ -75,16 +84,24 @@ void TForm2::rzEdit1Click()
     m_rzEdit1->clear();
 }
 
-// The topics are matched in the index on Test, which is far smaller than the table.
+// Each key changes the list. A text that extends the one whose rows the query holds narrows
+// those rows in memory (the same rows, in the same order, as a fresh statement); any other
+// text is matched in the index on Test, which is far smaller than the table.
 void TForm2::rzEdit1Change()
 {
     Query &results = m_context.adores;
-    results.replaceStatement({QStringLiteral("select * from result"),
-                              QStringLiteral("where \"index\" in (select \"index\" from result where Test LIKE :topic")
-                                  + likeEscape() + QLatin1Char(')')},
-                             {{QStringLiteral("topic"), likePrefix(m_rzEdit1->text())}});
-    results.orderRows(QStringLiteral("FI"));
     const QString topic = m_rzEdit1->text();
+    if (m_topicValid && results.isActive() && results.generation() == m_topicGeneration
+        && startsWithFolded(topic, m_topicHeld)) {
+        results.showRowsStartingWith(QStringLiteral("Test"), topic);
+    } else {
+        results.replaceStatement({QStringLiteral("select * from result"),
+                                  QStringLiteral("where \"index\" in (select \"index\" from result where Test LIKE :topic")
+                                      + likeEscape() + QLatin1Char(')')},
+                                 {{QStringLiteral("topic"), likePrefix(topic)}});
+        results.orderRows(QStringLiteral("FI"));
+        holdTopic(topic);
+    }
     setFilter(topic.isEmpty() ? QStringLiteral("все результаты")
                               : QStringLiteral("тема начинается с «") + topic + QStringLiteral("»"),
               kByName);
@@ -107,6 +124,7 @@ void TForm2::sBitBtn7Click()
 void TForm2::sBitBtn2Click()
 {
     listAll(m_context.adores);
+    holdTopic(QString());
     setFilter(QStringLiteral("все результаты"), kByName);
 }
 

@@ -9,6 +9,7 @@
 #include "data/NetworkFileSystem.h"
 #include "data/Query.h"
 #include "data/QueryModel.h"
+#include "data/RowStore.h"
 #include "data/SqlText.h"
 #include "testing/ResultRow.h"
 
@@ -290,6 +291,72 @@ private slots:
         q.post();
         q.setSort(QStringLiteral("[tema] ASC"));
         QCOMPARE(titles(q).last(), QStringLiteral("Яяя"));
+    }
+
+    // A title click keeps the order of rows with equal values, both ways, nulls first going up;
+    // texts in Russian order with letter case deciding only between equal words, numbers by value.
+    void sortIsStable_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("texts up") << "[tema] ASC" << "[predmet] ASC" << QStringList{"b", "f", "g", "d", "c", "a", "e"};
+        QTest::newRow("texts down") << "[tema] ASC" << "[predmet] DESC" << QStringList{"a", "e", "c", "d", "g", "b", "f"};
+        QTest::newRow("texts up from another order") << "[tema] DESC" << "[predmet] ASC"
+                                                     << QStringList{"f", "b", "g", "d", "c", "e", "a"};
+        QTest::newRow("numbers up") << "[tema] ASC" << "[k] ASC" << QStringList{"b", "f", "c", "a", "d", "g", "e"};
+        QTest::newRow("numbers down") << "[tema] ASC" << "[k] DESC" << QStringList{"e", "a", "d", "g", "c", "b", "f"};
+    }
+    void sortIsStable()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, sort);
+        QFETCH(QStringList, sorted);
+        const QStringList subjects{"Физика", "", "физика", "Алгебра", "Физика", "", "алгебра"};
+        for (int i = 0; i < subjects.size(); ++i)
+            fx->addTopic(QString(QChar('a' + i)), QStringLiteral("5"), subjects[i], QStringLiteral("1"));
+        fx->sql(DatabaseKind::Tests, QStringLiteral("UPDATE temy SET predmet = NULL WHERE predmet = ''"));
+        // k: null with the subject, else -1, 0 or 1 (a negative number and repeats).
+        Query q(*tests, QStringLiteral("q"),
+                QStringLiteral("select *, CASE WHEN predmet IS NULL THEN NULL WHEN tema IN ('a', 'd', 'g') THEN 0 "
+                               "WHEN tema = 'c' THEN -1 ELSE 1 END AS k from temy"),
+                {});
+        q.open();
+        q.setSort(before);
+        q.setSort(sort);
+        QCOMPARE(titles(q), sorted);
+    }
+
+    // Every kind of value comes back as it went in, whether its cell holds it or points to it;
+    // a text written over keeps the others sharing its old value unchanged.
+    void rowStoreKeepsValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("null") << QVariant();
+        QTest::newRow("zero") << QVariant(qlonglong(0));
+        QTest::newRow("largest small number") << QVariant(qlonglong((1 << 29) - 1));
+        QTest::newRow("larger number") << QVariant(qlonglong(1) << 29);
+        QTest::newRow("negative number") << QVariant(qlonglong(-5));
+        QTest::newRow("largest number") << QVariant(std::numeric_limits<qlonglong>::max());
+        QTest::newRow("real") << QVariant(1.5);
+        QTest::newRow("bytes") << QVariant(QByteArray("\0ab", 3));
+        QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+        QTest::newRow("Cyrillic text") << QVariant(QStringLiteral("Ёжиков 5А"));
+    }
+    void rowStoreKeepsValues()
+    {
+        QFETCH(QVariant, value);
+        RowStore store;
+        store.reset(1);
+        for (int i = 0; i < 200; ++i) {  // enough distinct texts to grow the table of them
+            store.appendRow();
+            store.set(i, 0, QStringLiteral("Ученик %1").arg(i % 100));
+        }
+        store.set(7, 0, value);
+        QCOMPARE(store.get(7, 0), value);
+        QCOMPARE(store.isNull(7, 0), value.isNull());
+        QCOMPARE(store.get(107, 0), QVariant(QStringLiteral("Ученик 7")));
+        QCOMPARE(store.textAt(199, 0), QStringLiteral("Ученик 99"));
     }
 
     void caseInsensitiveCyrillic_data()

@@ -295,6 +295,45 @@ private slots:
         QVERIFY(w.fx.dialogs.calls.isEmpty());
     }
 
+    // Each key narrows or widens the list held; every step shows the rows the statement gives
+    // for that text typed at once, in the same order.
+    void topicTypedKeyByKey_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letter case mixed") << "аЛГ";
+        QTest::newRow("apostrophe") << "д'арт";
+        QTest::newRow("percent sign") << "100%";
+        QTest::newRow("no such topic") << "1000 задачz";
+    }
+    void topicTypedKeyByKey()
+    {
+        QFETCH(QString, text);
+        Window w;
+        seedList(w.fx);
+        addResult(w.fx, row("Абрамов Алексей", "5", "АЛГЕБРА", "07.03.2014"));
+        addResult(w.fx, row("Ёлкин Егор", "5", "алгебра", "07.03.2014"));
+        w.start();
+        w.open();
+        auto *topic = child<QLineEdit>(w.form, QStringLiteral("rzEdit1"));
+        QTest::mouseClick(topic, Qt::LeftButton);
+        QList<QPair<QString, QStringList>> steps;
+        for (const QChar c : text) {
+            type(topic, QString(c));
+            steps.append({topic->text(), w.column()});
+        }
+        while (!topic->text().isEmpty()) {
+            QTest::keyClick(topic, Qt::Key_Backspace);
+            steps.append({topic->text(), w.column()});
+        }
+        QCOMPARE(steps.size(), 2 * text.size());
+        for (const auto &[typed, rows] : steps) {
+            w.chooseClass("5");  // another list first, so the text is looked up afresh
+            topic->setText(typed);
+            QCOMPARE(rows, w.column());
+        }
+        QVERIFY(w.fx.dialogs.calls.isEmpty());
+    }
+
     void todayFoundByClickingTheSelectedDay()
     {
         Window w;

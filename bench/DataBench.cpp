@@ -26,16 +26,23 @@ Register startup("startup", [](const QString &dir) {
         Query temy(tests, QStringLiteral("ADOtemy"), QStringLiteral("select * from temy"),
                    {QStringLiteral("tema"), QStringLiteral("klass"), QStringLiteral("index"), QStringLiteral("predmet"),
                     QStringLiteral("vopr")});
-        if (countTopics(temy) != sizes(dir).topics)
+        if (countTopics(tests, temy) != sizes(dir).topics)
             throw std::runtime_error("wrong topic count");
     });
     r.peakMb = peakMegabytes();
     r.raw = timed(5, [&] {
-        sqlite3 *results = nullptr;
+        // Both files opened and the topics counted by one count(*), the lean way.
+        sqlite3 *results = nullptr, *tests = nullptr;
         sqlite3_open_v2(resultsPath(dir).toUtf8().constData(), &results, SQLITE_OPEN_READWRITE, nullptr);
-        if (rawRows(testsPath(dir), QStringLiteral("select * from temy")) != sizes(dir).topics)
-            throw std::runtime_error("wrong topic count");
+        sqlite3_open_v2(testsPath(dir).toUtf8().constData(), &tests, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt *count = nullptr;
+        sqlite3_prepare_v2(tests, "SELECT COUNT(*) FROM temy", -1, &count, nullptr);
+        const int topics = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
+        sqlite3_finalize(count);
+        sqlite3_close(tests);
         sqlite3_close(results);
+        if (topics != sizes(dir).topics)
+            throw std::runtime_error("wrong topic count");
     });
     return r;
 });

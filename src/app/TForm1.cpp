@@ -254,7 +254,7 @@ void TForm1::FormCreate()
     m_context.loggedIn = false;
     m_context.topicCount = 0;
     m_context.guard([this] {
-        const int count = countTopics(m_context.ADOtemy);
+        const int count = countTopics(m_context.ADOConnection2, m_context.ADOtemy);
         m_context.topicCount = count;
         m_sLabel1->setText(QStringLiteral("Количество тем в базе: ") + QString::number(count));
     });

@@ -1,17 +1,22 @@
 #include "TopicCount.h"
 
+#include "data/Connection.h"
 #include "data/Query.h"
+
+#include <QSqlQuery>
 
 namespace vorkast {
 
-// The count a walk from the first row to the end would give, without moving the cursor row by
-// row: each move would tell the grids over the query, which then scroll.
-int countTopics(Query &temy)
+int countTopics(Connection &tests, Query &temy)
 {
-    temy.open();
-    const int count = temy.recordCount();
-    temy.close();
-    return count;
+    if (!tests.isOpen()) {
+        temy.open();
+        const int count = temy.recordCount();
+        temy.close();
+        return count;
+    }
+    QSqlQuery q = tests.run(QStringLiteral("SELECT COUNT(*) FROM temy"));
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 } // namespace vorkast

@@ -214,6 +214,28 @@ private slots:
         QCOMPARE(count(fx, QStringLiteral("SELECT COUNT(*) FROM answers")), 1);
     }
 
+    // The shared results query holds the results window's filtered list when a pupil finishes.
+    void finishWhileTheResultsQueryHoldsAnotherStatement()
+    {
+        AppFixture fx;
+        fx.addTest(kTopic, QStringLiteral("9"), kSubject, 2);
+        fx.insert(DatabaseKind::Results, QStringLiteral("INSERT INTO result (FI, Klass) VALUES (?, ?)"),
+                  {QStringLiteral("Другой"), QStringLiteral("5")});
+        fx.start();
+        fx.context().adores.replaceStatement({QStringLiteral("select * from result"), QStringLiteral("where Klass = :k")},
+                                             {{QStringLiteral(":k"), QStringLiteral("5")}});
+        QCOMPARE(fx.context().adores.recordCount(), 1);
+        Window w(fx);
+        w.open();
+        w.start(QStringLiteral("Фёдоровой"));
+        w.clickAnswer(w.positionOfCorrect(1));
+        w.click("rzbutton2");
+        QCOMPARE(resultRows(fx, QStringLiteral("Фёдоровой")), 1);
+        QCOMPARE(fx.dialogs.informations().value(0), QStringLiteral("Ваша оценка за тест 3\r1 правильных ответов из 2"));
+        const QString shown = w.get<QTextEdit>("RxRichEdit6")->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("Фёдоровой")) && shown.endsWith(QStringLiteral("Оценка: 3")), qPrintable(shown));
+    }
+
     void aFinishStoredTwiceAddsOneRow()
     {
         AppFixture fx;

@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "support/DiskTraps.h"
 #include "support/TestingWindow.h"
 
 #include "data/AttemptStore.h"
@@ -34,25 +35,6 @@ QString gradeOf(const QString &plan)
     const int right = static_cast<int>(plan.count(QLatin1Char('r')));
     return QString::number(gradeFor(scorePercent(right, static_cast<int>(plan.size()))));
 }
-
-void run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    QVERIFY(p.waitForFinished(30000));
-    QVERIFY2(p.exitCode() == 0, (program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral(": ")
-                                 + QString::fromLocal8Bit(p.readAllStandardError()))
-                                    .toLocal8Bit()
-                                    .constData());
-}
-
-// A small file system of its own for the results file, so that it can be filled.
-struct SmallDisk {
-    QTemporaryDir dir;
-    SmallDisk() { run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=3m"), QStringLiteral("tmpfs"), dir.path()}); }
-    ~SmallDisk() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), dir.path()}); }
-    QString file(const QString &name) const { return dir.filePath(name); }
-};
 
 // A pupil's PC in a child process running the real program.
 struct PupilRun {
@@ -267,8 +249,12 @@ private slots:
             return;  // faults of a file; the server's own case is in the server tests
         AppFixture fx;
         fx.addTest(kTopic, QStringLiteral("9"), kSubject, 2);
-        SmallDisk disk;
-        const QString moved = disk.file(QStringLiteral("resultaty.tsb"));
+        // A small file system of its own for the results file, so that it can be filled.
+        QTemporaryDir mountPoint;
+        SmallDisk disk(mountPoint.path(), 3072);
+        QVERIFY(disk.ok);
+        const QDir diskDir(mountPoint.path());
+        const QString moved = diskDir.filePath(QStringLiteral("resultaty.tsb"));
         QVERIFY(QFile::copy(fx.resultsPath, moved));
         fx.writeConfig(moved, fx.testsPath);
         fx.resultsPath = moved;
@@ -279,7 +265,7 @@ private slots:
         w.clickAnswer(w.positionOfCorrect(1));
 
         QSqlDatabase locker;
-        const QString copy = disk.file(QStringLiteral("copy.tsb"));
+        const QString copy = diskDir.filePath(QStringLiteral("copy.tsb"));
         if (fault == QLatin1String("deleted")) {
             {
                 // A copy of the file as a teacher would keep one (complete: the log written in).
@@ -293,11 +279,7 @@ private slots:
             QVERIFY(QFile::copy(moved, copy));
             QVERIFY(QFile::remove(moved));
         } else if (fault == QLatin1String("full")) {
-            QFile filler(disk.file(QStringLiteral("filler")));
-            QVERIFY(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(64 * 1024, 'x');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
+            QVERIFY(disk.fill());
         } else {
             locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
             locker.setDatabaseName(moved);
@@ -314,7 +296,7 @@ private slots:
         if (fault == QLatin1String("deleted")) {
             QVERIFY(QFile::rename(copy, moved));
         } else if (fault == QLatin1String("full")) {
-            QVERIFY(QFile::remove(disk.file(QStringLiteral("filler"))));
+            QVERIFY(QFile::remove(diskDir.filePath(QStringLiteral("filler"))));
         } else {
             QSqlQuery(locker).exec(QStringLiteral("ROLLBACK"));
             locker.close();

@@ -400,7 +400,7 @@ private slots:
         fx.addTest(QStringLiteral("Дроби"), QStringLiteral("7"), QStringLiteral("физика"), 30);
         fx.addTest(QStringLiteral("Другой"), QStringLiteral("7"), QStringLiteral("физика"), 2);
         storeConditions(fx, QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Дроби"),
-                        exam(minutes, draw, shuffle, locked, back));
+                        TestSettings{minutes, draw, shuffle, locked, back});
         fx.start();
         triggerMenu(fx, "N15");
         QAbstractItemModel *model = grid(fx)->model();
@@ -425,7 +425,7 @@ private slots:
         TForm3 *editor = openForEditing(fx, QStringLiteral("Дроби"));
         QVERIFY(editor);
         QCOMPARE(gridColumn(fx, 4), QStringList{QString()});
-        setConditions(editor, "conditionsEdit", exam(10, 0, false, true, true));
+        setConditions(editor, "conditionsEdit", TestSettings{10, 0, false, true, true});
         QCOMPARE(gridColumn(fx, 4), QStringList{QStringLiteral("10 мин, закрытый экран")});
         editor->close();
 

@@ -239,17 +239,6 @@ inline void setConditions(QWidget *editor, const char *opener, const TestSetting
     click(editor, "examConditionsOk");
 }
 
-inline TestSettings exam(int minutes, int draw, bool shuffle, bool locked, bool back)
-{
-    TestSettings s;
-    s.timeLimitMinutes = minutes;
-    s.drawCount = draw;
-    s.shuffle = shuffle;
-    s.locked = locked;
-    s.allowBack = back;
-    return s;
-}
-
 // The rows of test_settings as "klass|predmet|tema|time|draw|shuffle|locked|back".
 inline QStringList storedConditions(AppFixture &fx)
 {

@@ -464,7 +464,7 @@ private slots:
         QCOMPARE(child<QSpinBox>(c.editor, QStringLiteral("drawCount"))->text(), QStringLiteral("все"));
         QVERIFY(child<QLabel>(c.editor, QStringLiteral("drawOf"))->text().isEmpty());  // no questions yet
         // "Отмена" forgets what was entered.
-        enterConditions(c.editor, exam(15, 4, true, true, false));
+        enterConditions(c.editor, TestSettings{15, 4, true, true, false});
         c.click("examConditionsCancel");
         QVERIFY(!conditionsDialog(c.editor)->isVisible());
         c.click("conditionsNew");
@@ -488,7 +488,7 @@ private slots:
         QFETCH(bool, beforeCreate);
         Creation c;
         c.choose(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Дроби"));
-        const TestSettings wanted = exam(25, 2, true, true, false);
+        const TestSettings wanted = TestSettings{25, 2, true, true, false};
         if (beforeCreate)
             setConditions(c.editor, "conditionsNew", wanted);
         QTest::mouseClick(c.create(), Qt::LeftButton);
@@ -522,9 +522,9 @@ private slots:
     {
         Creation c([](AppFixture &fx) {
             storeConditions(fx, QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Дроби"),
-                            exam(10, 0, true, false, true));
+                            TestSettings{10, 0, true, false, true});
             storeConditions(fx, QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Другой"),
-                            exam(5, 0, false, false, true));
+                            TestSettings{5, 0, false, false, true});
         });
         c.choose(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Дроби"));
         setConditions(c.editor, "conditionsNew", TestSettings());
@@ -541,7 +541,7 @@ private slots:
         Creation c;
         c.choose(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Соли"));
         QTest::mouseClick(c.create(), Qt::LeftButton);
-        setConditions(c.editor, "conditionsNew", exam(0, 5, true, false, true));
+        setConditions(c.editor, "conditionsNew", TestSettings{0, 5, true, false, true});
         QCOMPARE(storedConditions(c.fx), QStringList{QStringLiteral("7|физика|Соли|0|5|1|0|1")});
         c.storeQuestion(questionTexts(1));
         c.storeQuestion(questionTexts(2));

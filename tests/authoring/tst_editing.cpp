@@ -545,22 +545,22 @@ private slots:
         QCOMPARE(child<QLabel>(e.editor, QStringLiteral("drawOf"))->text(), QStringLiteral("из 3"));
         e.click("examConditionsCancel");
 
-        const TestSettings stored = exam(30, 2, true, false, true);
+        const TestSettings stored = TestSettings{30, 2, true, false, true};
         storeConditions(e.fx, QStringLiteral("7"), kSubject, kTitle, stored);
         e.editor = openForEditing(e.fx, kTitle);
         e.click("conditionsEdit");
         QVERIFY(shownConditions(e.editor) == stored);
-        enterConditions(e.editor, exam(45, 3, false, true, false));
+        enterConditions(e.editor, TestSettings{45, 3, false, true, false});
         e.click("examConditionsCancel");
         QCOMPARE(storedConditions(e.fx), QStringList{QStringLiteral("7|физика|Дроби|30|2|1|0|1")});
         e.click("conditionsEdit");
         QVERIFY(shownConditions(e.editor) == stored);
         e.click("examConditionsCancel");
 
-        setConditions(e.editor, "conditionsEdit", exam(45, 3, false, true, false));
+        setConditions(e.editor, "conditionsEdit", TestSettings{45, 3, false, true, false});
         QVERIFY(!conditionsDialog(e.editor)->isVisible());
         QCOMPARE(storedConditions(e.fx), QStringList{QStringLiteral("7|физика|Дроби|45|3|0|1|0")});
-        QVERIFY(e.editor->testSettings() == exam(45, 3, false, true, false));
+        QVERIFY(e.editor->testSettings() == (TestSettings{45, 3, false, true, false}));
 
         setConditions(e.editor, "conditionsEdit", TestSettings());
         QVERIFY(storedConditions(e.fx).isEmpty());
@@ -572,14 +572,14 @@ private slots:
     {
         Editing e(3);
         e.click("conditionsEdit");
-        enterConditions(e.editor, exam(0, 4, false, false, true));
+        enterConditions(e.editor, TestSettings{0, 4, false, false, true});
         e.click("examConditionsOk");
         QCOMPARE(e.fx.dialogs.informations(),
                  QStringList{QStringLiteral("В тесте 3 вопр. Выдавать каждому ученику можно не больше 3 вопросов; "
                                             "чтобы выдавать все, оставьте «все».")});
         QVERIFY(conditionsDialog(e.editor)->isVisible());
         QVERIFY(storedConditions(e.fx).isEmpty());
-        enterConditions(e.editor, exam(0, 3, false, false, true));
+        enterConditions(e.editor, TestSettings{0, 3, false, false, true});
         e.click("examConditionsOk");
         QVERIFY(!conditionsDialog(e.editor)->isVisible());
         QCOMPARE(storedConditions(e.fx), QStringList{QStringLiteral("7|физика|Дроби|0|3|0|0|1")});

@@ -160,17 +160,6 @@ void makeOds(const QString &path, const QList<QStringList> &rows)
     writeZip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
 }
 
-TestSettings conditions(int minutes, int draw, bool shuffle, bool locked, bool back)
-{
-    TestSettings s;
-    s.timeLimitMinutes = minutes;
-    s.drawCount = draw;
-    s.shuffle = shuffle;
-    s.locked = locked;
-    s.allowBack = back;
-    return s;
-}
-
 // Runs a python3 script with openpyxl on `path`; its standard output, or a failure.
 QByteArray openpyxl(const QString &script, const QString &path)
 {
@@ -882,7 +871,7 @@ void TestBanks::conditionsSheet()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("тест.xlsx"));
-    const TestSettings wanted = conditions(20, 3, true, true, false);
+    const TestSettings wanted = TestSettings{20, 3, true, true, false};
     QVERIFY(writeBankFile(path, BankFormat::Xlsx, sampleQuestions().mid(0, 2), wanted).isEmpty());
     const QJsonObject sheet = conditionsSheetOf(path);
     QCOMPARE(sheet.value(QStringLiteral("sheets")).toArray(),
@@ -932,7 +921,7 @@ print("ok"))"),
              == "ok");
     const BankFile file = readBankFile(path);
     QCOMPARE(file.accepted().size(), 1);
-    QVERIFY(file.settings && *file.settings == conditions(30, 0, true, false, false));
+    QVERIFY(file.settings && *file.settings == (TestSettings{30, 0, true, false, false}));
     QCOMPARE(file.notes, QStringList{QStringLiteral("Лист «Условия», строка 4: «Закрытый экран: может быть» не "
                                                     "прочитано, условие оставлено как было.")});
 }
@@ -945,15 +934,15 @@ void TestBanks::storeTakesConditionsForANewTestOnly()
     Connection tests(DatabaseKind::Tests);
     tests.open(fixture.testsPath);
     const BankTarget target{7, QStringLiteral("физика"), QStringLiteral("Оптика")};
-    QVERIFY(storeBank(tests, target, sampleQuestions().mid(0, 3), conditions(15, 10, true, false, true)).created);
+    QVERIFY(storeBank(tests, target, sampleQuestions().mid(0, 3), (TestSettings{15, 10, true, false, true})).created);
     TestSettingsStore store(tests);
     QVERIFY(store.read(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Оптика"))
-            == conditions(15, 0, true, false, true));
+            == (TestSettings{15, 0, true, false, true}));
     QVERIFY(!storeBank(tests, {7, QStringLiteral("Физика"), QStringLiteral("Оптика")}, sampleQuestions().mid(3),
-                       conditions(0, 2, false, true, false))
+                       (TestSettings{0, 2, false, true, false}))
                  .created);
     QVERIFY(store.read(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Оптика"))
-            == conditions(15, 0, true, false, true));
+            == (TestSettings{15, 0, true, false, true}));
 }
 
 // Exported from the program with its conditions and imported as a new test, a test has them again.
@@ -962,7 +951,7 @@ void TestBanks::conditionsTravelWithTheTest()
     test::AppFixture fixture;
     fixture.addTest(QStringLiteral("Дроби"), QStringLiteral("7"), QStringLiteral("физика"), 4);
     fixture.start();
-    const TestSettings wanted = conditions(40, 3, true, true, false);
+    const TestSettings wanted = TestSettings{40, 3, true, true, false};
     TestSettingsStore(fixture.context().ADOConnection2)
         .write(QStringLiteral("7"), QStringLiteral("физика"), QStringLiteral("Дроби"), wanted);
     QTemporaryDir dir;
